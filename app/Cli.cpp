@@ -1,0 +1,34 @@
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/Options.h"
+
+int ParseCommandLine(int argc, char** argv, Options& o) {
+    CLI::App app{"Upfloat: pull a ragdoll puppet into the hole with balloons."};
+    app.add_flag("--headless", o.headless, "Run without window or audio device, frames of exactly 1/60 s");
+    app.add_option("--seed", o.seed, "Seed of the game's random generator")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "Folder of saves and statistics (else $UPFLOAT_DATA_DIR, "
+                                            "$XDG_DATA_HOME/upfloat or ~/.local/share/upfloat)");
+    app.add_option("--assets", o.assets, "Assets folder (else next to the executable or in the source tree)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--scene", o.scene, "Build index of the first scene (0 boot, 1 game)")->check(CLI::NonNegativeNumber);
+    auto* secs = app.add_option("--seconds", o.seconds, "Quit after this many unscaled seconds")
+                     ->check(CLI::NonNegativeNumber);
+    auto* frames = app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    secs->excludes(frames);
+    app.add_option("--trace", o.tracePath, "Write the trace as JSON lines to FILE, or - for stdout");
+    app.add_option("--script", o.scriptPath, "Play a JSON input script")->check(CLI::ExistingFile);
+    app.footer(
+        "Headless runs without --seconds or --frames last 10 s, or until 2 s after the script's last action.\n"
+        "Bad arguments or scripts exit with code 2.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", e.what());
+        return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The command line of upfloat, parsed.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    uint32_t seed = 1;
+    std::string dataDir;
+    std::string assets;
+    int scene = 0;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::string tracePath;
+    std::string scriptPath;
+};
+
+/// Parses argv; on a bad argument prints one message and returns the exit code (2), on --help
+/// prints the help and returns 0; returns -1 to go on.
+int ParseCommandLine(int argc, char** argv, Options& options);

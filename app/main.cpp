@@ -1,0 +1,81 @@
+// upfloat: boots the engine, loads the first scene and runs the frame loop, in a window or
+// headless.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "engine/core/Assets.h"
+#include "engine/core/DataDir.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "engine/input/Script.h"
+
+namespace {
+
+std::string FindAssets(const std::string& chosen) {
+    namespace fs = std::filesystem;
+    if (!chosen.empty()) return chosen;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (fs::exists(p / "assets" / "scenes" / "build.json")) return (p / "assets").string();
+    }
+    if (fs::exists(fs::path(UPFLOAT_SOURCE_ASSETS) / "scenes" / "build.json")) return UPFLOAT_SOURCE_ASSETS;
+    return "assets";
+}
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "upfloat: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace Engine;
+    Options opt;
+    if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
+
+    std::string error;
+    if (!opt.tracePath.empty() && !Trace::OpenFile(opt.tracePath, error)) return Fail(error, 2);
+
+    Engine::Script script;
+    if (!opt.scriptPath.empty() && !script.LoadFile(opt.scriptPath, error)) return Fail(error, 2);
+
+    if (!opt.headless) {
+        std::fprintf(stderr, "upfloat: the window is not built yet; running headless.\n");
+        opt.headless = true;
+    }
+
+    if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
+    Assets::SetRoot(FindAssets(opt.assets));
+    Random::InitState(opt.seed);
+
+    if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
+    if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
+        return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
+                        std::to_string(SceneManager::BuildList().size()) + " scenes",
+                    2);
+    if (!SceneManager::LoadSceneNow(opt.scene, error)) return Fail(error, 1);
+
+    long frames;
+    if (opt.frames) frames = *opt.frames;
+    else if (opt.seconds) frames = static_cast<long>(*opt.seconds * 60.0 + 0.5);
+    else if (!opt.scriptPath.empty()) frames = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
+    else frames = 600;
+
+    script.Start();
+    for (long i = 0; i < frames; ++i) World::RunFrame(Time::FrameTicks);
+    script.Stop();
+
+    World::Reset();
+    Trace::CloseFile();
+    return 0;
+}

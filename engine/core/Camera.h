@@ -1,0 +1,37 @@
+#pragma once
+// Camera: a perspective view of the world looking along its +z. Rays from screen points and
+// projections agree with what the renderer draws.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;     ///< vertical, degrees
+    float nearClipPlane = 0.3f;    ///< m
+    float farClipPlane = 1000.0f;  ///< m
+    Color backgroundColor{0.45f, 0.7f, 0.95f, 1.0f};
+    float depth = 0;  ///< drawing order among cameras
+
+    /// The enabled camera tagged "MainCamera", else the first enabled camera.
+    static Camera* main();
+
+    /// Screen width / height.
+    float aspect() const;
+    Matrix4x4 projectionMatrix() const;
+    /// World to camera space (camera at the origin looking along +z).
+    Matrix4x4 worldToCameraMatrix() const;
+    /// A ray from the near plane through a screen point (pixels, origin bottom-left).
+    Ray ScreenPointToRay(Vector3 screenPoint) const;
+    /// Screen point (pixels, origin bottom-left) of a world point; z is the depth in metres.
+    Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
+    /// World point at screen position (x, y) and depth z in metres.
+    Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
+    Vector3 WorldToViewportPoint(Vector3 worldPoint) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Engine

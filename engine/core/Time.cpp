@@ -1,0 +1,18 @@
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+void Time::Reset() {
+    deltaTime = unscaledDeltaTime = 0;
+    fixedDeltaTime = 0.02f;
+    timeScale = 1;
+    time = unscaledTime = fixedTime = 0;
+    frameCount = 0;
+    inFixedTimeStep = false;
+    unscaledTicks = 0;
+    scaledTicks = 0;
+    fixedAccumulator = 0;
+    fixedStepCount = 0;
+}
+
+}  // namespace Engine

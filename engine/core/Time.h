@@ -1,0 +1,36 @@
+#pragma once
+// The game clock. Time advances in integer ticks of 1/300 s, so a 60 fps frame is 5 ticks and a
+// 0.02 s physics step is 6: step counts never drift, whatever the frame pattern.
+#include <cstdint>
+
+namespace Engine {
+
+struct Time {
+    static constexpr int64_t TicksPerSecond = 300;
+    static constexpr int64_t FrameTicks = 5;         ///< one headless frame (1/60 s)
+    static constexpr int64_t FixedTicks = 6;         ///< one physics step (0.02 s)
+    static constexpr int64_t MaxCatchUpTicks = 100;  ///< a frame advances scaled time by at most 1/3 s
+
+    static inline float deltaTime = 0;          ///< scaled seconds of this frame (fixed step inside physics steps)
+    static inline float unscaledDeltaTime = 0;  ///< real seconds of this frame
+    static inline float fixedDeltaTime = 0.02f; ///< seconds of one physics step
+    static inline float timeScale = 1;          ///< 0 freezes physics, timers, routines and tweens
+    static inline float time = 0;               ///< scaled seconds since start
+    static inline float unscaledTime = 0;       ///< real seconds since start
+    static inline float fixedTime = 0;          ///< scaled seconds at the start of the current physics step
+    static inline int frameCount = 0;           ///< frames begun since start
+    static inline bool inFixedTimeStep = false; ///< true inside a physics step
+
+    /// Unscaled ticks since start.
+    static inline int64_t unscaledTicks = 0;
+    /// Scaled time in ticks; fractional when the time scale is not a whole number.
+    static inline double scaledTicks = 0;
+    /// Scaled ticks accumulated and not yet consumed by physics steps.
+    static inline double fixedAccumulator = 0;
+    /// Physics steps run since start.
+    static inline int64_t fixedStepCount = 0;
+
+    static void Reset();
+};
+
+}  // namespace Engine

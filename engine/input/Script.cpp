@@ -1,0 +1,229 @@
+#include "engine/input/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace Engine {
+
+namespace {
+struct CustomAction {
+    Script::Validator validate;
+    Script::Executor execute;
+};
+std::map<std::string, CustomAction>& Custom() {
+    static std::map<std::string, CustomAction> m;
+    return m;
+}
+
+Script* activeScript = nullptr;
+
+struct Hooks {
+    Hooks() {
+        World::AddHook(Stage::FrameBegin, [] {
+            if (activeScript) activeScript->Advance();
+        }, -200);
+    }
+};
+const Hooks hooks;
+
+
+bool ReadPoint(const nlohmann::json& j, float& x, float& y, std::string& error, const char* what) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+        error = std::string("\"") + what + "\" must be [x, y] in reference pixels";
+        return false;
+    }
+    x = j[0].get<float>();
+    y = j[1].get<float>();
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        error = std::string("\"") + what + "\" must be finite";
+        return false;
+    }
+    return true;
+}
+
+int64_t ToTicks(double seconds) { return std::llround(seconds * static_cast<double>(Time::TicksPerSecond)); }
+
+Vector2 ToScreen(float x, float y) {
+    return {x * static_cast<float>(Screen::width) / Script::ReferenceWidth,
+            y * static_cast<float>(Screen::height) / Script::ReferenceHeight};
+}
+}  // namespace
+
+void Script::RegisterAction(const std::string& key, Validator validate, Executor execute) {
+    Custom()[key] = {std::move(validate), std::move(execute)};
+}
+
+bool Script::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "script '" + path + "': cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, error);
+}
+
+bool Script::Parse(const std::string& text, const std::string& sourceName, std::string& error) {
+    events_.clear();
+    next_ = 0;
+    const std::string where = "script '" + sourceName + "'";
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) {
+        error = where + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_array()) {
+        error = where + ": expected a list of actions";
+        return false;
+    }
+    std::vector<Event> out;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const auto& a = j[i];
+        const std::string at = where + ": action " + std::to_string(i);
+        if (!a.is_object()) {
+            error = at + ": expected an object such as {\"at\": 1.0, \"tap\": [540, 960]}";
+            return false;
+        }
+        if (!a.contains("at") || !a["at"].is_number()) {
+            error = at + ": missing \"at\" (seconds)";
+            return false;
+        }
+        double t = a["at"].get<double>();
+        if (!std::isfinite(t) || t < 0) {
+            error = at + ": \"at\" must be a time of 0 or more seconds";
+            return false;
+        }
+        std::vector<std::string> kinds;
+        for (auto& [k, v] : a.items())
+            if (k != "at" && k != "arg") kinds.push_back(k);
+        if (kinds.empty()) {
+            error = at + ": no action besides \"at\"";
+            return false;
+        }
+        // "seconds" belongs to drag; anything else besides the action itself is unknown.
+        std::string kind = kinds[0];
+        if (kinds.size() > 1) {
+            error = at + ": more than one action (" + kinds[0] + ", " + kinds[1] + ")";
+            return false;
+        }
+        const auto& v = a[kind];
+        int64_t ticks = ToTicks(t);
+        std::string e;
+        if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
+            float x, y;
+            if (!ReadPoint(v, x, y, e, kind.c_str())) {
+                error = at + ": " + e;
+                return false;
+            }
+            if (kind == "tap") {
+                out.push_back({ticks, 0, x, y, {}, {}});
+                out.push_back({ticks, 2, x, y, {}, {}});
+            } else {
+                out.push_back({ticks, kind == "down" ? 0 : (kind == "move" ? 1 : 2), x, y, {}, {}});
+            }
+        } else if (kind == "drag") {
+            float fx, fy, tx, ty;
+            if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
+                error = at + ": \"drag\" needs \"from\" and \"to\"";
+                return false;
+            }
+            if (!ReadPoint(v["from"], fx, fy, e, "from") || !ReadPoint(v["to"], tx, ty, e, "to")) {
+                error = at + ": " + e;
+                return false;
+            }
+            double secs = 0.3;
+            if (v.contains("seconds")) {
+                if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) {
+                    error = at + ": \"seconds\" of a drag must be 0 or more";
+                    return false;
+                }
+                secs = v["seconds"].get<double>();
+            }
+            for (auto& [k, unused] : v.items())
+                if (k != "from" && k != "to" && k != "seconds") {
+                    error = at + ": unknown drag field \"" + k + "\"";
+                    return false;
+                }
+            out.push_back({ticks, 0, fx, fy, {}, {}});
+            int64_t span = ToTicks(secs);
+            for (int64_t s = Time::FrameTicks; s < span; s += Time::FrameTicks) {
+                float f = static_cast<float>(static_cast<double>(s) / static_cast<double>(span));
+                out.push_back({ticks + s, 1, fx + (tx - fx) * f, fy + (ty - fy) * f, {}, {}});
+            }
+            out.push_back({ticks + span, 1, tx, ty, {}, {}});
+            out.push_back({ticks + span, 2, tx, ty, {}, {}});
+        } else if (kind == "key") {
+            if (!v.is_string() || KeyFromName(v.get<std::string>()) == KeyCode::None) {
+                error = at + ": \"key\" must name a key such as \"escape\" or \"space\"";
+                return false;
+            }
+            out.push_back({ticks, 3, 0, 0, v.get<std::string>(), {}});
+        } else {
+            auto it = Custom().find(kind);
+            if (it == Custom().end()) {
+                static const char* const planned[] = {"call", "click", "tapWorld", "dragWorld"};
+                bool known = std::find_if(std::begin(planned), std::end(planned),
+                                          [&](const char* p) { return kind == p; }) != std::end(planned);
+                error = at + (known ? ": action \"" + kind + "\" is not available in this build"
+                                    : ": unknown action \"" + kind + "\"");
+                return false;
+            }
+            if (it->second.validate && !it->second.validate(a, e)) {
+                error = at + ": " + e;
+                return false;
+            }
+            out.push_back({ticks, 4, 0, 0, kind, a});
+        }
+        if (kind != "drag" && a.contains("arg") && !Custom().count(kind)) {
+            error = at + ": \"arg\" belongs to a call";
+            return false;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Event& x, const Event& y) { return x.ticks < y.ticks; });
+    events_ = std::move(out);
+    return true;
+}
+
+void Script::Start() {
+    active_ = true;
+    activeScript = this;
+}
+
+void Script::Stop() {
+    active_ = false;
+    if (activeScript == this) activeScript = nullptr;
+}
+
+double Script::lastActionSeconds() const {
+    return events_.empty() ? 0.0 : static_cast<double>(events_.back().ticks) / Time::TicksPerSecond;
+}
+
+void Script::Advance() {
+    if (!active_) return;
+    while (next_ < events_.size() && events_[next_].ticks <= Time::unscaledTicks) {
+        const Event& e = events_[next_++];
+        switch (e.kind) {
+            case 0: Input::PushPointerDown(ToScreen(e.x, e.y)); break;
+            case 1: Input::PushPointerMove(ToScreen(e.x, e.y)); break;
+            case 2: Input::PushPointerUp(ToScreen(e.x, e.y)); break;
+            case 3: Input::PushKeyTap(KeyFromName(e.key)); break;
+            case 4: {
+                auto it = Custom().find(e.key);
+                if (it != Custom().end() && it->second.execute) it->second.execute(e.action);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace Engine

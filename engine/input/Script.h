@@ -1,0 +1,53 @@
+#pragma once
+// Scripted input: a JSON list of actions at unscaled seconds, in a 1080x1920 reference screen
+// (origin bottom-left, scaled per axis to the real screen). Built in: tap, down, move, up, drag,
+// key. Other areas register more (call, click, tapWorld, dragWorld).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+class Script {
+public:
+    static constexpr float ReferenceWidth = 1080.0f;
+    static constexpr float ReferenceHeight = 1920.0f;
+
+    /// Checks an action's own fields; false with `error` set (without the action's position).
+    using Validator = std::function<bool(const nlohmann::json& action, std::string& error)>;
+    /// Performs an action at the start of the frame its time falls in.
+    using Executor = std::function<void(const nlohmann::json& action)>;
+    /// Registers an action kind by its key ("call", "click", ...).
+    static void RegisterAction(const std::string& key, Validator validate, Executor execute);
+
+    /// Parses and checks a whole script; false with a message naming the fault.
+    bool Parse(const std::string& text, const std::string& sourceName, std::string& error);
+    bool LoadFile(const std::string& path, std::string& error);
+    /// Plays the parsed actions from now on (each frame, before input is read).
+    void Start();
+    void Stop();
+    /// True while actions remain.
+    bool pending() const { return next_ < events_.size(); }
+    /// Unscaled seconds of the last action (0 for an empty script).
+    double lastActionSeconds() const;
+
+    /// Runs every action due at the current unscaled time (called by the frame hook).
+    void Advance();
+
+    struct Event {
+        int64_t ticks;
+        int kind;  // 0 down, 1 move, 2 up, 3 key, 4 custom
+        float x = 0, y = 0;
+        std::string key;
+        nlohmann::json action;
+    };
+
+private:
+    std::vector<Event> events_;
+    size_t next_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace Engine
