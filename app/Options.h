@@ -14,6 +14,10 @@ struct Options {
     std::optional<long> frames;
     std::string tracePath;
     std::string scriptPath;
+    std::string screenshotPath;
+    double screenshotAt = 0;
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 /// Parses argv; on a bad argument prints one message and returns the exit code (2), on --help
