@@ -21,8 +21,9 @@ namespace Engine::Testing {
 
 namespace {
 std::vector<std::string>& TempDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
+    // Never destroyed: the cleanup below runs at exit, after function statics made later die.
+    static auto* dirs = new std::vector<std::string>;
+    return *dirs;
 }
 struct Cleanup {
     ~Cleanup() {
