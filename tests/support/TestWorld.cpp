@@ -20,16 +20,17 @@
 namespace Engine::Testing {
 
 namespace {
-std::vector<std::string>& TempDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-struct Cleanup {
-    ~Cleanup() {
+struct TempDirList {
+    std::vector<std::string> dirs;
+    ~TempDirList() {
         std::error_code ec;
-        for (auto& d : TempDirs()) std::filesystem::remove_all(d, ec);
+        for (auto& d : dirs) std::filesystem::remove_all(d, ec);
     }
-} cleanup;
+};
+std::vector<std::string>& TempDirs() {
+    static TempDirList list;
+    return list.dirs;
+}
 }  // namespace
 
 std::string SourceAssets() { return UPFLOAT_SOURCE_ASSETS; }
