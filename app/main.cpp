@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/ServicesSetup.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
     Random::InitState(opt.seed);
+    ServicesSetup services;
+    if (int code = services.Start(opt); code >= 0) return code;
 
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
     else frames = 600;
 
     script.Start();
-    for (long i = 0; i < frames; ++i) World::RunFrame(Time::FrameTicks);
+    for (long i = 0; i < frames && !services.QuitRequested(); ++i) World::RunFrame(Time::FrameTicks);
     script.Stop();
 
     World::Reset();
