@@ -19,6 +19,16 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     secs->excludes(frames);
     app.add_option("--trace", o.tracePath, "Write the trace as JSON lines to FILE, or - for stdout");
     app.add_option("--script", o.scriptPath, "Play a JSON input script")->check(CLI::ExistingFile);
+    app.add_option("--services", o.servicesPath, "Settings of the outside SDKs' stand-ins (else assets/settings/services.json)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--channel", o.channel, "Channel name the channel SDK reports (sucai, common, oppo, vivo, ...)");
+    app.add_option("--project-id", o.projectId, "Project id the channel SDK reports");
+    app.add_flag("--editor", o.editor, "Run as in the engine's editor (tester features)");
+    app.add_flag("--no-ads", o.noAds, "No advertisement at all: nothing is ready, nothing is shown");
+    app.add_option("--remote", o.remote, "Remote-configuration integer KEY=INT (repeatable)")
+        ->type_name("KEY=INT")
+        ->allow_extra_args(false)
+        ->take_all();
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
     app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")

@@ -50,14 +50,14 @@ int OpenGameWindow(const Options& opt) {
     return -1;
 }
 
-int RunWindowLoop(const Options& opt, long maxFrames) {
+int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()>& quitRequested) {
     using namespace Engine;
     if (!opt.screenshotPath.empty()) {
         // A screenshot replays the same frames as a headless run, so the same --at shows the same
         // moment every time; only the frame that is kept gets drawn.
         const int64_t at = static_cast<int64_t>(opt.screenshotAt * Time::TicksPerSecond + 0.5);
         for (;;) {
-            if (!Window::PumpEvents()) return 0;
+            if (!Window::PumpEvents() || quitRequested()) return 0;
             const bool last = Time::unscaledTicks + Time::FrameTicks >= at;
             Renderer::SetSkipDrawing(!last);
             World::RunFrame(Time::FrameTicks);
@@ -76,7 +76,7 @@ int RunWindowLoop(const Options& opt, long maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     double carry = 0;  // real seconds not yet turned into ticks
     for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
-        if (!Window::PumpEvents()) break;
+        if (!Window::PumpEvents() || quitRequested()) break;
         Uint64 now = SDL_GetPerformanceCounter();
         carry += static_cast<double>(now - last) / frequency;
         last = now;

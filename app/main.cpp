@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/ServicesSetup.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
     Random::InitState(opt.seed);
+    ServicesSetup services;
+    if (int code = services.Start(opt); code >= 0) return code;
     if (!opt.headless)
         if (int code = OpenGameWindow(opt); code >= 0) return code;
 
@@ -73,9 +76,9 @@ int main(int argc, char** argv) {
     script.Start();
     int code = 0;
     if (opt.headless)
-        for (long i = 0; i < frames; ++i) World::RunFrame(Time::FrameTicks);
+        for (long i = 0; i < frames && !services.QuitRequested(); ++i) World::RunFrame(Time::FrameTicks);
     else
-        code = RunWindowLoop(opt, frames);
+        code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
     script.Stop();
 
     World::Reset();
