@@ -486,10 +486,10 @@ void GLBackend::DrawScene() {
         texelWorld = 2.0f * radius / ShadowSize;
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
         glViewport(0, 0, ShadowSize, ShadowSize);
+        glDepthMask(GL_TRUE);  // the sky pass turned depth writes off, and a clear obeys the mask
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
