@@ -169,11 +169,16 @@ TEST_F(DrawTest, OutlineRimFollowsItsEnabledFlag) {
     Outline* rim = ball->gameObject()->AddComponent<Outline>();
     rim->color = {1, 0, 0, 1};
     rim->width = 20;  // pixels of a 1920-high screen: 10 here
+    // An eye on the body: its own hull must not draw a rim on the face around it.
+    MeshRenderer* eye = MakeMesh("Eye", MeshShape::Sphere, {0, 0, -0.5f}, {0.2f, 0.2f, 0.2f}, {0, 0, 0, 1}, true);
+    eye->transform()->SetParent(ball->transform());
     const Vector3 c = Camera::main()->WorldToScreenPoint({0, 0, 0});
     const float radius = Camera::main()->WorldToScreenPoint({0.5f, 0, 0}).x - c.x;
+    const float eyeRadius = Camera::main()->WorldToScreenPoint({0.1f, 0, -0.5f}).x - c.x;
     Draw();
     ExpectColor(At(c.x + radius + 4, c.y), rim->color, 2, "rim beside the silhouette");
-    ExpectColor(At(c.x, c.y), ball->material.color, 2, "the body itself");
+    for (float dx = 2; dx <= 16; dx += 1)  // past the eye's edge by about a rim's width
+        ExpectColor(At(c.x + eyeRadius + dx, c.y), ball->material.color, 2, "the body beside its eye");
     rim->SetEnabled(false);
     Draw();
     ExpectColor(At(c.x + radius + 4, c.y), Dark, 2, "no rim when disabled");
