@@ -7,9 +7,18 @@
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "services/local/LocalServices.h"
+#include "services/overlay/AdOverlay.h"
 
 ServicesSetup::ServicesSetup() = default;
-ServicesSetup::~ServicesSetup() = default;
+ServicesSetup::~ServicesSetup() {
+    overlay_.reset();
+    services_.reset();
+}
+
+void ServicesSetup::ShowInWindow() {
+    if (services_ && !overlay_)
+        overlay_ = std::make_unique<Services::AdOverlay>(services_->channel(), services_->mediation());
+}
 
 int ServicesSetup::Start(const Options& options) {
     std::string path = options.servicesPath;

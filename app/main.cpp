@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     Random::InitState(opt.seed);
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
-    if (!opt.headless)
+    if (!opt.headless) {
         if (int code = OpenGameWindow(opt); code >= 0) return code;
+        services.ShowInWindow();
+    }
 
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
