@@ -680,7 +680,6 @@ void World::DestroySceneObjects() {
 
 void World::Reset() {
     WorldState& w = W();
-    RunStage(Stage::Reset);
     for (auto& r : w.routines) DestroyRoutine(*r);
     w.routines.clear();
     w.timed.clear();
@@ -696,6 +695,8 @@ void World::Reset() {
     w.pendingStart.clear();
     w.constructed.clear();
     w.constructDepth = 0;
+    // Areas drop their state once every component has said goodbye to them.
+    RunStage(Stage::Reset);
     Time::Reset();
 }
 

@@ -25,7 +25,7 @@ enum class Stage : uint8_t {
     FrameTweens,      ///< after LateUpdate
     Render,           ///< after the frame's destruction
     FrameEnd,         ///< after a pending scene load
-    Reset,            ///< World::Reset: areas drop their state
+    Reset,            ///< World::Reset, after every object is destroyed: areas drop their state
     Count
 };
 

@@ -20,17 +20,17 @@
 namespace Engine::Testing {
 
 namespace {
-std::vector<std::string>& TempDirs() {
-    // Never destroyed: the cleanup below runs at exit, after function statics made later die.
-    static auto* dirs = new std::vector<std::string>;
-    return *dirs;
-}
-struct Cleanup {
-    ~Cleanup() {
+struct TempDirList {
+    std::vector<std::string> dirs;
+    ~TempDirList() {
         std::error_code ec;
-        for (auto& d : TempDirs()) std::filesystem::remove_all(d, ec);
+        for (auto& d : dirs) std::filesystem::remove_all(d, ec);
     }
-} cleanup;
+};
+std::vector<std::string>& TempDirs() {
+    static TempDirList list;
+    return list.dirs;
+}
 }  // namespace
 
 std::string SourceAssets() { return UPFLOAT_SOURCE_ASSETS; }

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+std::string Upfloat(const std::string& args) {
+    return UpfloatBinary() + " --data-dir " + MakeTempDir("cli") + " " + args;
+}
+
+TEST(CliTest, HeadlessRunPrintsValidTraceLines) {
+    std::string out;
+    // stderr is folded into the output, so ask for the trace in a file.
+    std::string dir = MakeTempDir("trace");
+    int code = RunCommand(Upfloat("--headless --seconds 1 --trace " + dir + "/t.jsonl"), out);
+    ASSERT_EQ(code, 0) << out;
+    std::string text;
+    ASSERT_EQ(RunCommand("cat " + dir + "/t.jsonl", text), 0);
+    std::istringstream lines(text);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        EXPECT_TRUE(j.contains("t") && j["t"].is_number()) << line;
+        EXPECT_TRUE(j.contains("frame") && j["frame"].is_number_integer()) << line;
+        EXPECT_TRUE(j.contains("kind") && j["kind"].is_string()) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    std::string dir = MakeTempDir("bad");
+    {
+        std::string ignored;
+        RunCommand("printf '[{\"at\": 1, \"jump\": [0, 0]}]' > " + dir + "/bad.json", ignored);
+    }
+    const Case cases[] = {
+        {"--headless --no-such-flag", "no-such-flag"},
+        {"--headless --seconds -3", "seconds"},
+        {"--headless --seconds 1 --frames 3", "excludes"},
+        {"--headless --script " + dir + "/bad.json", "unknown action \"jump\""},
+        {"--headless --scene 99 --seconds 0", "--scene 99"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunCommand(Upfloat(c.args), out), 2) << c.args << ": " << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
+    }
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "tests/engine/core/Probe.h"
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+class ClockTest : public TestWorld {};
+
+std::vector<int> StepsPerFrame(int frames, int64_t ticks = Time::FrameTicks) {
+    std::vector<int> out;
+    for (int i = 0; i < frames; ++i) {
+        int64_t before = Time::fixedStepCount;
+        World::RunFrame(ticks);
+        out.push_back(static_cast<int>(Time::fixedStepCount - before));
+    }
+    return out;
+}
+
+TEST_F(ClockTest, SixtyFramesGiveFiftyStepsInTheSamePatternEverySecond) {
+    std::vector<int> first = StepsPerFrame(60);
+    std::vector<int> second = StepsPerFrame(60);
+    int sum = 0;
+    for (int s : first) sum += s;
+    EXPECT_EQ(sum, 50);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Time::frameCount, 120);
+    EXPECT_FLOAT_EQ(Time::time, 2.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime, 2.0f);
+}
+
+TEST_F(ClockTest, TimeScaleZeroStopsStepsAndScaledTimeButNotUnscaledTime) {
+    Frames(30);
+    float frozen = Time::time;
+    int64_t steps = Time::fixedStepCount;
+    Time::timeScale = 0;
+    Frames(60);
+    EXPECT_EQ(Time::fixedStepCount, steps);
+    EXPECT_FLOAT_EQ(Time::time, frozen);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime, 1.5f);
+    Time::timeScale = 1;
+    Frames(60);
+    EXPECT_EQ(Time::fixedStepCount, steps + 50);
+}
+
+TEST_F(ClockTest, LongFrameIsCappedToAThirdOfASecondOfCatchUp) {
+    // A two-second stall in the window: only 1/3 s of scaled time is caught up.
+    std::vector<int> steps = StepsPerFrame(1, 600);
+    EXPECT_EQ(steps[0], 16);  // 100 ticks hold 16 steps of 6, 4 ticks carry over
+    EXPECT_FLOAT_EQ(Time::deltaTime, 100.0f / 300.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime, 2.0f);
+}
+
+TEST_F(ClockTest, HalfTimeScaleHalvesTheSteps) {
+    Time::timeScale = 0.5f;
+    std::vector<int> steps = StepsPerFrame(120);
+    int sum = 0;
+    for (int s : steps) sum += s;
+    EXPECT_EQ(sum, 50);
+}
+
+TEST_F(ClockTest, FixedUpdateSeesTheFixedStepAndUpdateTheFrame) {
+    float fixedDelta = -1, frameDelta = -1;
+    auto* go = GameObject::Create("clock");
+    auto* p = go->AddComponent<Probe>();
+    p->onUpdate = [&](Probe&) { frameDelta = Time::deltaTime; };
+    struct Fixed : Component {
+        float* seen;
+        void FixedUpdate() override { *seen = Time::deltaTime; }
+    };
+    go->AddComponent<Fixed>()->seen = &fixedDelta;
+    Frames(2);
+    EXPECT_FLOAT_EQ(fixedDelta, 0.02f);
+    EXPECT_FLOAT_EQ(frameDelta, 1.0f / 60.0f);
+}
+
+}  // namespace
+}  // namespace Engine::Testing

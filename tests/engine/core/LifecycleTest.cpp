@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "tests/engine/core/Probe.h"
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+class LifecycleTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ProbeLog().clear();
+    }
+    static Probe* Make(const std::string& label, Transform* parent = nullptr, bool active = true) {
+        GameObject* go = GameObject::Create(label);
+        if (parent) go->transform()->SetParent(parent, false);
+        go->SetActive(active);
+        Probe* p = go->AddComponent<Probe>();
+        p->label = label;
+        return p;
+    }
+};
+
+TEST_F(LifecycleTest, SceneLoadWakesEverythingBeforeAnyStartAndStartsInCreationOrder) {
+    SceneManager::RegisterCodeScene("three", [] {
+        for (const char* n : {"a", "b", "c"}) {
+            auto* go = GameObject::Create(n);
+            go->AddComponent<Probe>()->label = n;
+        }
+    });
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("three", error)) << error;
+    // Labels are set after AddComponent in the builder, so the hooks ran at the scope's end.
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+                                                    "c.Awake", "c.OnEnable"}));
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_EQ(Only("Start"), (std::vector<std::string>{"a.Start", "b.Start", "c.Start"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateAndNeverInsideInstantiate) {
+    Probe* p = Make("tpl");
+    Frames(1);
+    ProbeLog().clear();
+    GameObject* copy = Object::Instantiate(p->gameObject());
+    copy->GetComponent<Probe>()->label = "copy";
+    EXPECT_TRUE(Only("Start").empty());
+    Frames(2);
+    auto starts = Only("Start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], "copy.Start");
+    auto& log = ProbeLog();
+    auto s = std::find(log.begin(), log.end(), "copy.Start");
+    auto u = std::find(log.begin(), log.end(), "copy.Update");
+    EXPECT_LT(s, u);
+}
+
+TEST_F(LifecycleTest, AwakeOnlyWhenFirstActiveInTheHierarchy) {
+    Probe* parent = Make("parent", nullptr, false);
+    Probe* child = Make("child", parent->transform());
+    EXPECT_TRUE(ProbeLog().empty());
+    EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+    parent->gameObject()->SetActive(true);
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
+    ProbeLog().clear();
+    parent->gameObject()->SetActive(false);
+    parent->gameObject()->SetActive(true);
+    EXPECT_TRUE(Only("Awake").empty());
+}
+
+TEST_F(LifecycleTest, DisableAndEnableCascadeThroughTheSubtreeOnlyForActiveChildren) {
+    Probe* root = Make("root");
+    Probe* mid = Make("mid", root->transform());
+    Probe* leaf = Make("leaf", mid->transform());
+    Probe* off = Make("off", mid->transform(), false);
+    leaf->SetEnabled(false);
+    ProbeLog().clear();
+    root->gameObject()->SetActive(false);
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"root.OnDisable", "mid.OnDisable"}));
+    ProbeLog().clear();
+    mid->gameObject()->SetActive(false);  // under an inactive parent: nothing changes
+    mid->gameObject()->SetActive(true);
+    EXPECT_TRUE(ProbeLog().empty());
+    root->gameObject()->SetActive(true);
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"root.OnEnable", "mid.OnEnable"}));
+    EXPECT_FALSE(off->gameObject()->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, ComponentDisabledAtCreationStartsWhenFirstEnabled) {
+    Probe* p = Make("late");
+    p->SetEnabled(false);
+    Frames(3);
+    EXPECT_TRUE(Only("Start").empty());
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Only("Start"), (std::vector<std::string>{"late.Start"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {
+    Probe* off = Make("offParent", nullptr, false);
+    Probe* p = Make("mover");
+    ProbeLog().clear();
+    p->transform()->SetParent(off->transform());
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"mover.OnDisable"}));
+    EXPECT_FALSE(p->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+}
+
+TEST_F(LifecycleTest, DestroyRemovesAfterTheFrameUpdatesAndBeforeRendering) {
+    Probe* a = Make("a");
+    Probe* b = Make("b");
+    Ref<Probe> ref = b;
+    bool sawDestroyedAtRender = false;
+    static bool renderHooked = false;
+    static std::function<void()> atRender;
+    if (!renderHooked) {
+        renderHooked = true;
+        World::AddHook(Stage::Render, [] {
+            if (atRender) atRender();
+        });
+    }
+    atRender = [&] { sawDestroyedAtRender = !ref; };
+    Frames(1);
+    a->onUpdate = [&](Probe&) { Object::Destroy(b->gameObject()); };
+    ProbeLog().clear();
+    Frames(1);
+    atRender = nullptr;
+    EXPECT_TRUE(sawDestroyedAtRender);
+    EXPECT_FALSE(ref);
+    // b still got its Update and LateUpdate in the frame it was destroyed.
+    EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(Only("OnDestroy"), (std::vector<std::string>{"b.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+    Probe* p = Make("balloon");
+    Ref<GameObject> ref = p->gameObject();
+    Object::Destroy(p->gameObject(), 3.0f);
+    Seconds(1.0);
+    Time::timeScale = 0;
+    Seconds(5.0);
+    EXPECT_TRUE(ref);
+    Time::timeScale = 1;
+    Seconds(1.95);
+    EXPECT_TRUE(ref);
+    Seconds(0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateInsideCallbacksSkipsNothingAndCrashesNothing) {
+    // Three siblings update in order; the first destroys the parent of the second mid-walk, the
+    // third destroys itself from inside its own Update.
+    Probe* first = Make("first");
+    Probe* parent = Make("parent");
+    Probe* second = Make("second", parent->transform());
+    Probe* third = Make("third");
+    Probe* fourth = Make("fourth");
+    Frames(1);
+    ProbeLog().clear();
+    Ref<GameObject> parentRef = parent->gameObject();
+    first->onUpdate = [parentRef](Probe&) { Object::DestroyImmediate(parentRef.Get()); };
+    third->onUpdate = [](Probe& self) { Object::DestroyImmediate(self.gameObject()); };
+    Ref<Probe> secondRef = second;
+    Frames(1);
+    EXPECT_FALSE(secondRef);
+    auto updates = Only("Update");
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.Update", "third.Update", "fourth.Update"}));
+    EXPECT_EQ(Only("OnDestroy"), (std::vector<std::string>{"parent.OnDestroy", "second.OnDestroy", "third.OnDestroy"}));
+    (void)fourth;
+    Frames(1);
+    EXPECT_EQ(Only("Update").size(), 5u);  // first and fourth again
+}
+
+}  // namespace
+}  // namespace Engine::Testing

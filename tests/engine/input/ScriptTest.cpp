@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Script.h"
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+class ScriptTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        Screen::width = 540;
+        Screen::height = 960;
+    }
+    void TearDown() override {
+        script.Stop();
+        TestWorld::TearDown();
+    }
+    Script script;
+};
+
+TEST_F(ScriptTest, ActionsReachInputOnTheFrameTheirTimeFallsIn) {
+    std::string error;
+    ASSERT_TRUE(script.Parse(R"([{"at": 0.5, "tap": [1080, 960]}, {"at": 1.0, "key": "escape"}])", "t", error))
+        << error;
+    script.Start();
+    int downFrame = -1, upFrame = -1, keyFrame = -1;
+    Vector3 downAt;
+    for (int i = 0; i < 70; ++i) {
+        World::RunFrame(Time::FrameTicks);
+        if (Input::GetMouseButtonDown(0)) {
+            downFrame = Time::frameCount;
+            downAt = Input::mousePosition();
+        }
+        if (Input::GetMouseButtonUp(0)) upFrame = Time::frameCount;
+        if (Input::GetKeyDown(KeyCode::Escape)) keyFrame = Time::frameCount;
+    }
+    EXPECT_EQ(downFrame, 30);  // 0.5 s is the end of frame 30
+    EXPECT_EQ(upFrame, 31);    // held for one frame
+    EXPECT_EQ(keyFrame, 60);
+    EXPECT_FLOAT_EQ(downAt.x, 540.0f);  // reference pixels scaled to the screen
+    EXPECT_FLOAT_EQ(downAt.y, 480.0f);
+}
+
+TEST_F(ScriptTest, DragMovesThePointerOverItsSeconds) {
+    std::string error;
+    ASSERT_TRUE(script.Parse(R"([{"at": 0, "drag": {"from": [0, 0], "to": [1080, 0], "seconds": 0.5}}])", "t", error))
+        << error;
+    script.Start();
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Frames(15);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_NEAR(Input::mousePosition().x, 270.0f, 20.0f);
+    Frames(20);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 540.0f);
+}
+
+TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[{\"at\": 1, \"tap\": [1, 2]", "not valid JSON"},
+        {"{\"at\": 1}", "expected a list of actions"},
+        {"[{\"at\": 1, \"jump\": [1, 2]}]", "action 0: unknown action \"jump\""},
+        {"[{\"tap\": [1, 2]}]", "action 0: missing \"at\""},
+        {"[{\"at\": 1, \"tap\": [1, 2]}, {\"at\": -1, \"tap\": [1, 2]}]", "action 1: \"at\" must be a time of 0 or more"},
+        {"[{\"at\": 1, \"tap\": [1]}]", "\"tap\" must be [x, y]"},
+        {"[{\"at\": 1, \"drag\": {\"from\": [1, 2]}}]", "\"drag\" needs \"from\" and \"to\""},
+        {"[{\"at\": 1, \"key\": \"hyper\"}]", "\"key\" must name a key"},
+        {"[{\"at\": 1}]", "no action besides \"at\""},
+        {"[{\"at\": 1, \"tap\": [1, 2], \"up\": [1, 2]}]", "more than one action"},
+        {"[{\"at\": 1, \"dragWorld\": {}}]", ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(script.Parse(c.text, "bad.json", error)) << c.text;
+        EXPECT_NE(error.find("script 'bad.json'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace Engine::Testing
