@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/tween/AlphaTarget.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"
 
 namespace Engine::Testing {
@@ -279,14 +281,20 @@ TEST_F(TweenTest, DestroyedTargetsKillTheirTweensQuietly) {
     EXPECT_EQ(Tweens::PooledCount(), 0);
 }
 
-TEST_F(TweenTest, FadeMovesAlphaToItsEnd) {
-    FakeImage* image = GameObject::Create("img")->AddComponent<FakeImage>();
-    image->alpha = 0.2f;
-    DOFade(image, 0.7f, 0.5f).SetEase(Ease::Linear);
+TEST_F(TweenTest, FadeMovesTheAlphaOfImagesAndTexts) {
+    GameObject* go = GameObject::Create("label");
+    Graphic* graphics[] = {go->AddComponent<Image>(), go->AddComponent<Text>()};
+    for (Graphic* g : graphics) {
+        g->color = {0.3f, 0.4f, 0.5f, 0.2f};
+        DOFade(g, 0.7f, 0.5f).SetEase(Ease::Linear);
+    }
     Seconds(0.25);
-    EXPECT_NEAR(image->alpha, 0.45f, 1e-4f);
+    for (Graphic* g : graphics) EXPECT_NEAR(g->color.a, 0.45f, 1e-4f);
     Seconds(0.25);
-    EXPECT_FLOAT_EQ(image->alpha, 0.7f);
+    for (Graphic* g : graphics) {
+        EXPECT_FLOAT_EQ(g->color.a, 0.7f);
+        EXPECT_FLOAT_EQ(g->color.r, 0.3f);  // only the alpha moves
+    }
 }
 
 struct RotateCase {
