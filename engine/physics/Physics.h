@@ -62,8 +62,6 @@ public:
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool value);
 
-    /// Runs one physics step now (tests and tools; the frame runs it by itself).
-    static void Simulate();
     /// Bodies, colliders and joints currently in the world (tests, bench).
     static int BodyCount();
 };

@@ -83,11 +83,18 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     if (!c0 || !c1) return false;
     cp.m_combinedFriction = 0.5f * (c0->friction + c1->friction);
     cp.m_combinedRestitution = 0.5f * (c0->bounciness + c1->bounciness);
+    // The first point of a pair keeps the velocities from before any solver has acted on the
+    // pair: Bullet starts resolving a contact while the shapes are still a little apart.
     auto& list = PhysicsWorld::I().newContacts;
+    InstanceId a = c0->GetInstanceID(), b = c1->GetInstanceID();
+    const btCollisionObject* o0 = w0->getCollisionObject();
+    const btCollisionObject* o1 = w1->getCollisionObject();
+    if (b < a) std::swap(a, b), std::swap(o0, o1);
+    for (const auto& nc : list)
+        if (nc.a == a && nc.b == b) return true;
     if (list.size() < list.capacity()) {
         btVector3 p = cp.getPositionWorldOnB();
-        btVector3 rel = PointVelocity(w0->getCollisionObject(), p) - PointVelocity(w1->getCollisionObject(), p);
-        list.push_back({c0->GetInstanceID(), c1->GetInstanceID(), rel});
+        list.push_back({a, b, PointVelocity(o0, p) - PointVelocity(o1, p)});
     }
     return true;
 }
@@ -765,7 +772,6 @@ void PhysicsWorld::Sync(bool forStep) {
 
 void PhysicsWorld::Step() {
     Sync(true);
-    newContacts.clear();
     world_->stepSimulation(kStep, S().substeps, kStep / static_cast<float>(S().substeps));
     // Poses back to transforms, parents first; then note the versions so the writes do not
     // read as moves by code.
@@ -853,6 +859,13 @@ void PhysicsWorld::Report() {
     }
     current_.resize(w);
 
+    // A pair's first-point velocity lives as long as Bullet keeps points of the pair.
+    std::erase_if(newContacts, [this, &byKey](const NewContact& nc) {
+        Touch probe{};
+        probe.a = nc.a;
+        probe.b = nc.b;
+        return !std::binary_search(current_.begin(), current_.end(), probe, byKey);
+    });
     entered_.clear();
     exited_.clear();
     std::vector<Touch>& next = current_;  // filtered in place into the new touching list
@@ -908,11 +921,12 @@ void PhysicsWorld::Report() {
         if (t.trigger) continue;
         btVector3 rel(0, 0, 0);  // a minus b
         bool found = false;
-        for (const NewContact& nc : newContacts) {
-            if (nc.a == t.a && nc.b == t.b) rel = nc.relativeVelocity, found = true;
-            else if (nc.a == t.b && nc.b == t.a) rel = -nc.relativeVelocity, found = true;
-            if (found) break;
-        }
+        for (const NewContact& nc : newContacts)
+            if (nc.a == t.a && nc.b == t.b) {
+                rel = nc.relativeVelocity;
+                found = true;
+                break;
+            }
         if (!found && Usable(t.ca) && Usable(t.cb)) {
             Rigidbody* ra = t.ca->attachedRigidbody();
             Rigidbody* rb = t.cb->attachedRigidbody();

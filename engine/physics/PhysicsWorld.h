@@ -110,7 +110,7 @@ public:
     void CollidersInBox(const btVector3& mn, const btVector3& mx, std::vector<Collider*>& out);
     void CollidersOnRay(const btVector3& from, const btVector3& to, std::vector<Collider*>& out);
 
-    // Pre-solver velocities of new contact points, gathered while Bullet steps.
+    // Pre-solver relative velocity of each pair's first point, kept while the pair has points.
     struct NewContact {
         InstanceId a, b;
         btVector3 relativeVelocity;  ///< of a minus b at the point
