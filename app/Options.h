@@ -14,6 +14,17 @@ struct Options {
     std::optional<long> frames;
     std::string tracePath;
     std::string scriptPath;
+    // The outside SDKs' local stand-ins (assets/settings/services.json unless --services).
+    std::string servicesPath;
+    std::optional<std::string> channel;
+    std::optional<std::string> projectId;
+    bool editor = false;
+    bool noAds = false;
+    std::vector<std::string> remote;  ///< KEY=INT
+    std::string screenshotPath;
+    double screenshotAt = 0;
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 /// Parses argv; on a bad argument prints one message and returns the exit code (2), on --help

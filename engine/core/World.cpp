@@ -221,6 +221,7 @@ void WorldAccess::DestroyObject(GameObject* root) {
 
 ConstructionScope::ConstructionScope(bool templates) {
     WorldState& w = W();
+    outerTemplates_ = w.constructTemplates;
     if (w.constructDepth == 0) w.constructTemplates = templates;
     else if (templates) w.constructTemplates = true;
     ++w.constructDepth;
@@ -232,7 +233,12 @@ void ConstructionScope::Finish() {
     if (finished_) return;
     finished_ = true;
     WorldState& w = W();
-    if (--w.constructDepth > 0) return;
+    if (--w.constructDepth > 0) {
+        // A template loaded while a scene is being built must not turn the rest of the scene
+        // into templates.
+        w.constructTemplates = outerTemplates_;
+        return;
+    }
     bool templates = w.constructTemplates;
     w.constructTemplates = false;
     std::vector<GameObject*> built;

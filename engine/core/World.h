@@ -42,6 +42,7 @@ public:
 
 private:
     bool finished_ = false;
+    bool outerTemplates_ = false;  ///< restored when a nested scope ends (a template loaded mid-scene)
 };
 
 class World {

@@ -1,0 +1,44 @@
+#include "app/ServicesSetup.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Options.h"
+#include "engine/core/Assets.h"
+#include "engine/core/DataDir.h"
+#include "services/local/LocalServices.h"
+
+ServicesSetup::ServicesSetup() = default;
+ServicesSetup::~ServicesSetup() = default;
+
+int ServicesSetup::Start(const Options& options) {
+    std::string path = options.servicesPath;
+    if (path.empty()) {
+        path = (std::filesystem::path(Engine::Assets::Root()) / "settings" / "services.json").string();
+        if (!std::filesystem::exists(path)) {
+            std::fprintf(stderr, "upfloat: the assets folder has no settings/services.json ('%s')\n", path.c_str());
+            return 1;
+        }
+    }
+    Services::ServicesConfig config;
+    std::string error;
+    if (!Services::LoadServicesConfig(path, config, error)) {
+        std::fprintf(stderr, "upfloat: %s\n", error.c_str());
+        return 2;
+    }
+    Services::ServicesOverrides overrides;
+    overrides.channelName = options.channel;
+    overrides.projectId = options.projectId;
+    overrides.editor = options.editor;
+    overrides.noAds = options.noAds;
+    overrides.remote = options.remote;
+    if (!Services::ApplyOverrides(overrides, config, error)) {
+        std::fprintf(stderr, "upfloat: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string analytics =
+        (std::filesystem::path(Engine::DataDir::Get()) / Services::LocalServices::AnalyticsFile).string();
+    services_ = std::make_unique<Services::LocalServices>(config, analytics);
+    services_->channel().SetQuitHandler([this] { quit_ = true; });
+    return -1;
+}
