@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "engine/render/Window.h"
 
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Upfloat: pull a ragdoll puppet into the hole with balloons."};
@@ -28,6 +29,14 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->type_name("KEY=INT")
         ->allow_extra_args(false)
         ->take_all();
+    auto* shot = app.add_option("--screenshot", o.screenshotPath,
+                                "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
+    app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(shot);
+    shot->excludes(app.get_option("--headless"));
+    std::string windowSize;
+    app.add_option("--window", windowSize, "Window size in screen points, WIDTHxHEIGHT (default 540x960)");
     app.footer(
         "Headless runs without --seconds or --frames last 10 s, or until 2 s after the script's last action.\n"
         "Bad arguments or scripts exit with code 2.");
@@ -39,6 +48,13 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", e.what());
         return 2;
+    }
+    if (!windowSize.empty()) {
+        std::string error;
+        if (!Engine::ParseWindowSize(windowSize, o.windowWidth, o.windowHeight, error)) {
+            std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", error.c_str());
+            return 2;
+        }
     }
     return -1;
 }

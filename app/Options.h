@@ -21,6 +21,10 @@ struct Options {
     bool editor = false;
     bool noAds = false;
     std::vector<std::string> remote;  ///< KEY=INT
+    std::string screenshotPath;
+    double screenshotAt = 0;
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 /// Parses argv; on a bad argument prints one message and returns the exit code (2), on --help

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "app/ServicesSetup.h"
+#include "app/WindowLoop.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -50,16 +51,13 @@ int main(int argc, char** argv) {
     Engine::Script script;
     if (!opt.scriptPath.empty() && !script.LoadFile(opt.scriptPath, error)) return Fail(error, 2);
 
-    if (!opt.headless) {
-        std::fprintf(stderr, "upfloat: the window is not built yet; running headless.\n");
-        opt.headless = true;
-    }
-
     if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
     Random::InitState(opt.seed);
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
+    if (!opt.headless)
+        if (int code = OpenGameWindow(opt); code >= 0) return code;
 
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
@@ -70,15 +68,21 @@ int main(int argc, char** argv) {
 
     long frames;
     if (opt.frames) frames = *opt.frames;
+    else if (!opt.headless && !opt.seconds) frames = -1;  // a window runs until it is closed
     else if (opt.seconds) frames = static_cast<long>(*opt.seconds * 60.0 + 0.5);
     else if (!opt.scriptPath.empty()) frames = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
     else frames = 600;
 
     script.Start();
-    for (long i = 0; i < frames && !services.QuitRequested(); ++i) World::RunFrame(Time::FrameTicks);
+    int code = 0;
+    if (opt.headless)
+        for (long i = 0; i < frames && !services.QuitRequested(); ++i) World::RunFrame(Time::FrameTicks);
+    else
+        code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
     script.Stop();
 
     World::Reset();
+    if (!opt.headless) CloseGameWindow();
     Trace::CloseFile();
-    return 0;
+    return code;
 }

@@ -1,0 +1,99 @@
+#include "app/WindowLoop.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace {
+bool HasDisplay() {
+    auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+bool DriverChosen() { return std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER"); }
+}  // namespace
+
+int OpenGameWindow(const Options& opt) {
+    const bool screenshot = !opt.screenshotPath.empty();
+    if (!HasDisplay() && !DriverChosen()) {
+        if (!screenshot) {
+            std::fprintf(stderr,
+                         "upfloat: there is no display (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                         "Run with --headless to play without a window, or --screenshot FILE to draw one frame.\n");
+            return 1;
+        }
+        // Mesa draws through EGL without any display server.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    Engine::WindowDesc desc;
+    desc.width = opt.windowWidth;
+    desc.height = opt.windowHeight;
+    desc.hidden = screenshot && !HasDisplay();
+    std::string error;
+    if (!Engine::Window::Open(desc, error)) {
+        std::fprintf(stderr, "upfloat: %s\nRun with --headless to play without a window.\n", error.c_str());
+        return 1;
+    }
+    const std::string driver = Engine::Window::videoDriver();
+    if (!screenshot && !DriverChosen() && (driver == "offscreen" || driver == "dummy")) {
+        Engine::Window::Close();
+        std::fprintf(stderr, "upfloat: there is no display to show a window on.\nRun with --headless to play "
+                             "without a window.\n");
+        return 1;
+    }
+    return -1;
+}
+
+int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()>& quitRequested) {
+    using namespace Engine;
+    if (!opt.screenshotPath.empty()) {
+        // A screenshot replays the same frames as a headless run, so the same --at shows the same
+        // moment every time; only the frame that is kept gets drawn.
+        const int64_t at = static_cast<int64_t>(opt.screenshotAt * Time::TicksPerSecond + 0.5);
+        for (;;) {
+            if (!Window::PumpEvents() || quitRequested()) return 0;
+            const bool last = Time::unscaledTicks + Time::FrameTicks >= at;
+            Renderer::SetSkipDrawing(!last);
+            World::RunFrame(Time::FrameTicks);
+            if (last) break;
+        }
+        Renderer::SetSkipDrawing(false);
+        std::string error;
+        if (!Renderer::WriteScreenshot(opt.screenshotPath, error)) {
+            std::fprintf(stderr, "upfloat: %s\n", error.c_str());
+            return 1;
+        }
+        Window::Swap();
+        return 0;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double carry = 0;  // real seconds not yet turned into ticks
+    for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
+        if (!Window::PumpEvents() || quitRequested()) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        carry += static_cast<double>(now - last) / frequency;
+        last = now;
+        auto ticks = static_cast<int64_t>(carry * Time::TicksPerSecond);
+        if (ticks < 1) {
+            // Faster than a tick: wait rather than run frames in which no time passes.
+            SDL_Delay(1);
+            --frame;
+            continue;
+        }
+        carry -= static_cast<double>(ticks) / Time::TicksPerSecond;
+        // A stall (a dragged window, a debugger) must not be replayed as one giant step.
+        if (ticks > 2 * Time::MaxCatchUpTicks) ticks = 2 * Time::MaxCatchUpTicks;
+        World::RunFrame(ticks);
+        Window::Swap();
+    }
+    return 0;
+}
+
+void CloseGameWindow() { Engine::Window::Close(); }

@@ -1,0 +1,696 @@
+#include "engine/render/gl/GLBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Registry.h"
+#include "engine/render/Sky.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int ShadowSize = 2048;
+
+Vector3 Linear(Color c) {
+    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
+
+struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint> locations;
+    GLint operator[](const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        locations.emplace(name, loc);
+        return loc;
+    }
+};
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Build(Program& p, const char* name, const char* vs, const char* fs, bool gles, std::string& error) {
+    const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                  : "#version 330 core\n";
+    std::string e;
+    GLuint v = Compile(GL_VERTEX_SHADER, head + vs, e);
+    if (!v) {
+        error = std::string("shader ") + name + " (vertex): " + e;
+        return false;
+    }
+    GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, e);
+    if (!f) {
+        glDeleteShader(v);
+        error = std::string("shader ") + name + " (fragment): " + e;
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader ") + name + " (link): " + log;
+        return false;
+    }
+    return true;
+}
+
+void SetMat4(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+void SetMat3(GLint loc, const Matrix4x4& m) {
+    // The normal matrix: inverse transpose of the upper 3x3.
+    Matrix4x4 n = m.inverse().transpose();
+    float a[9] = {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
+    glUniformMatrix3fv(loc, 1, GL_FALSE, a);
+}
+void SetVec3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetColor(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct SpriteVtx {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+/// A run of sprite vertices drawn with one state.
+struct SpriteBatch {
+    GLint first = 0;
+    GLsizei count = 0;
+    int mode = 0;  // 0 soft disc, 1 glyph, 2 flat, 3 textured
+    GLuint texture = 0;
+    bool additive = false;
+    Color outline;
+};
+
+struct DrawItem {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    Matrix4x4 model;
+    float distance;
+};
+
+}  // namespace
+
+struct GLBackend::Impl {
+    bool gles = false;
+    Program lit, shadow, outline, sky, sprite;
+    std::map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, GLuint> textures;
+    GLuint white = 0, emptyVao = 0;
+    GLuint shadowTex = 0, shadowFbo = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int fboW = 0, fboH = 0, samples = 0;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0;
+    GLuint glyphTex = 0;
+    uint32_t glyphGeneration = ~0u;
+    std::vector<SpriteVtx> spriteVerts;
+    std::vector<SpriteBatch> batches;
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<TextQuad> quads;
+    std::vector<std::pair<float, ParticleSystem*>> systems;
+
+    ~Impl() {
+        for (auto& [m, g] : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        for (auto& [p, t] : textures) glDeleteTextures(1, &t);
+        GLuint progs[] = {lit.id, shadow.id, outline.id, sky.id, sprite.id};
+        for (GLuint p : progs) glDeleteProgram(p);
+        glDeleteTextures(1, &white);
+        glDeleteTextures(1, &shadowTex);
+        glDeleteTextures(1, &glyphTex);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+        glDeleteVertexArrays(1, &emptyVao);
+        glDeleteVertexArrays(1, &spriteVao);
+        glDeleteBuffers(1, &spriteVbo);
+    }
+
+    GpuMesh& Upload(const Mesh& m) {
+        auto it = meshes.find(&m);
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, hullNormal)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(m.indices.size());
+        glBindVertexArray(0);
+        return meshes.emplace(&m, g).first->second;
+    }
+
+    GLuint Texture(const std::string& path) {
+        if (path.empty()) return white;
+        auto it = textures.find(path);
+        if (it != textures.end()) return it->second;
+        std::string error;
+        std::string full = Assets::Resolve(Assets::Root(), path, error);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = full.empty() ? nullptr : stbi_load(full.c_str(), &w, &h, &n, 4);
+        GLuint t = white;
+        if (!px) {
+            Log::Warning("texture '" + path + "' cannot be read" + (error.empty() ? "" : ": " + error) +
+                         "; drawing it white");
+        } else {
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            stbi_image_free(px);
+        }
+        textures.emplace(path, t);
+        return t;
+    }
+
+    void ResizeScene(int w, int h) {
+        if (w == fboW && h == fboH && sceneFbo) return;
+        fboW = w;
+        fboH = h;
+        if (!sceneFbo) glGenFramebuffers(1, &sceneFbo);
+        if (!sceneColor) glGenRenderbuffers(1, &sceneColor);
+        if (!sceneDepth) glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" + std::to_string(h));
+    }
+};
+
+GLBackend::GLBackend() = default;
+GLBackend::~GLBackend() = default;
+
+bool GLBackend::Init(std::string& error) {
+    impl_ = std::make_unique<Impl>();
+    Impl& s = *impl_;
+    gles_ = s.gles = !epoxy_is_desktop_gl();
+    int version = epoxy_gl_version();
+    if ((gles_ && version < 30) || (!gles_ && version < 33)) {
+        error = "OpenGL " + std::string(gles_ ? "ES 3.0" : "3.3") + " or newer is needed, this context has " +
+                std::to_string(version / 10) + "." + std::to_string(version % 10);
+        impl_.reset();
+        return false;
+    }
+    using namespace GLShaders;
+    if (!Build(s.lit, "lit", LitVertex, LitFragment, gles_, error) ||
+        !Build(s.shadow, "shadow", ShadowVertex, ShadowFragment, gles_, error) ||
+        !Build(s.outline, "outline", OutlineVertex, FlatFragment, gles_, error) ||
+        !Build(s.sky, "sky", SkyVertex, SkyFragment, gles_, error) ||
+        !Build(s.sprite, "sprite", GLShaders::SpriteVertex, SpriteFragment, gles_, error)) {
+        impl_.reset();
+        return false;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = s.samples = std::min(4, static_cast<int>(maxSamples));
+
+    const uint8_t whitePx[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.white);
+    glBindTexture(GL_TEXTURE_2D, s.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePx);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &s.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map framebuffer is not supported";
+        impl_.reset();
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenTextures(1, &s.glyphTex);
+    glBindTexture(GL_TEXTURE_2D, s.glyphTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenVertexArrays(1, &s.spriteVao);
+    glGenBuffers(1, &s.spriteVbo);
+    glBindVertexArray(s.spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    const GLsizei stride = sizeof(SpriteVtx);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        impl_.reset();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+/// The light's view and an orthographic box around everything drawn.
+Matrix4x4 LightViewProjection(Vector3 dir, Vector3 centre, float radius) {
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    Quaternion rot = Quaternion::LookRotation(dir, up);
+    Vector3 eye = centre - dir * (radius * 2.0f);
+    Matrix4x4 view = Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
+    Matrix4x4 proj;
+    for (float& v : proj.m) v = 0;
+    proj(0, 0) = 1.0f / radius;
+    proj(1, 1) = 1.0f / radius;
+    proj(2, 2) = 1.0f / (2.0f * radius);  // depth 0 .. 4r maps to -1 .. 1
+    proj(2, 3) = -1.0f;
+    proj(3, 3) = 1.0f;
+    return proj * view;
+}
+
+}  // namespace
+
+void GLBackend::DrawScene() {
+    Impl& s = *impl_;
+    stats_ = {};
+    const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+    s.ResizeScene(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Color::black();
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    auto leave = [&] {
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+
+    // Sky
+    if (RenderSettings::drawSky) {
+        const Sky& sky = RenderSettings::skybox;
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(s.sky.id);
+        glUniform3f(s.sky["uTop"], sky.top.r, sky.top.g, sky.top.b);
+        glUniform3f(s.sky["uHorizon"], sky.horizon.r, sky.horizon.g, sky.horizon.b);
+        glUniform3f(s.sky["uBottom"], sky.bottom.r, sky.bottom.g, sky.bottom.b);
+        glUniform1f(s.sky["uHorizonHeight"], Mathf::Clamp(sky.horizonHeight, 0.01f, 0.99f));
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
+    if (!cam) {
+        leave();
+        return;
+    }
+
+    const Matrix4x4 view = cam->worldToCameraMatrix();
+    const Matrix4x4 viewProj = cam->projectionMatrix() * view;
+    const Vector3 camPos = cam->transform()->position();
+    const Quaternion camRot = cam->transform()->rotation();
+    const Vector3 camFwd = camRot * Vector3::forward();
+
+    // What is drawn: opaque front to back, transparent back to front.
+    s.opaque.clear();
+    s.transparent.clear();
+    Vector3 bmin{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, bmax = -bmin;
+    for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
+        if (r->IsDestroyed()) continue;
+        const Mesh& m = ProceduralMesh(r->meshKey());
+        Matrix4x4 model = r->meshToWorldMatrix();
+        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
+        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
+        (r->material.transparent ? s.transparent : s.opaque).push_back(item);
+        if (r->castShadows) {
+            Vector3 lo, hi;
+            r->GetWorldBounds(lo, hi);
+            bmin = Vector3::Min(bmin, lo);
+            bmax = Vector3::Max(bmax, hi);
+        }
+    }
+    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(s.transparent.begin(), s.transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    // Light and shadow map
+    struct {
+        Color color = Light::Defaults::color, ambientSky = Light::Defaults::ambientSky,
+              ambientGround = Light::Defaults::ambientGround;
+        float intensity = Light::Defaults::intensity, shadowStrength = Light::Defaults::shadowStrength,
+              ambientIntensity = Light::Defaults::ambientIntensity;
+        bool shadows = true;
+        Vector3 dir = Light::Defaults::direction.normalized();
+    } L;
+    if (Light* light = Light::main()) {
+        L.color = light->color;
+        L.ambientSky = light->ambientSky;
+        L.ambientGround = light->ambientGround;
+        L.intensity = light->intensity;
+        L.shadowStrength = light->shadowStrength;
+        L.ambientIntensity = light->ambientIntensity;
+        L.shadows = light->shadows;
+        if (light->direction().sqrMagnitude() > 1e-6f) L.dir = light->direction().normalized();
+    }
+    const Vector3 lightDir = L.dir;
+    const bool shadows = L.shadows && L.shadowStrength > 0 && bmin.x <= bmax.x;
+    Matrix4x4 lightVP;
+    float texelWorld = 0.02f;
+    if (shadows) {
+        Vector3 centre = (bmin + bmax) * 0.5f;
+        float radius = std::clamp((bmax - bmin).magnitude() * 0.5f, 1.0f, 40.0f);
+        lightVP = LightViewProjection(lightDir, centre, radius);
+        texelWorld = 2.0f * radius / ShadowSize;
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+        glViewport(0, 0, ShadowSize, ShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(s.shadow.id);
+        for (auto* list : {&s.opaque, &s.transparent})
+            for (const DrawItem& d : *list) {
+                if (!d.renderer->castShadows) continue;
+                GpuMesh& g = s.Upload(*d.mesh);
+                SetMat4(s.shadow["uLightMVP"], lightVP * d.model);
+                glBindVertexArray(g.vao);
+                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+        glViewport(0, 0, w, h);
+    }
+
+    // Lit meshes
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
+    glUseProgram(s.lit.id);
+    SetMat4(s.lit["uViewProj"], viewProj);
+    SetMat4(s.lit["uLightViewProj"], lightVP);
+    glUniform1f(s.lit["uNormalBias"], texelWorld * 1.5f);
+    SetVec3(s.lit["uLightDir"], lightDir);
+    SetVec3(s.lit["uLightColor"], Linear(L.color) * L.intensity);
+    SetVec3(s.lit["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
+    SetVec3(s.lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
+    glUniform1f(s.lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
+    glUniform1i(s.lit["uShadows"], shadows ? 1 : 0);
+    glUniform2f(s.lit["uShadowTexel"], 1.0f / ShadowSize, 1.0f / ShadowSize);
+    SetVec3(s.lit["uCameraPos"], camPos);
+    glUniform1i(s.lit["uTexture"], 0);
+    glUniform1i(s.lit["uShadowMap"], 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawLit = [&](const DrawItem& d) {
+        const Material& mat = d.renderer->material;
+        GpuMesh& g = s.Upload(*d.mesh);
+        SetMat4(s.lit["uModel"], d.model);
+        SetMat3(s.lit["uNormalMat"], d.model);
+        SetColor(s.lit["uColor"], mat.color);
+        glUniform3f(s.lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
+        glUniform1f(s.lit["uSmoothness"], mat.smoothness);
+        glUniform1i(s.lit["uUnlit"], mat.unlit ? 1 : 0);
+        glUniform1i(s.lit["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
+        GLuint tex = s.Texture(mat.texture);
+        glUniform1i(s.lit["uHasTexture"], tex != s.white ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.meshes;
+    };
+    glDisable(GL_BLEND);
+    for (const DrawItem& d : s.opaque) drawLit(d);
+
+    // Outlines: the back faces of a pushed-out hull peek out around the silhouette.
+    if (!EnabledList<Outline>::Items().empty()) {
+        glUseProgram(s.outline.id);
+        SetMat4(s.outline["uViewProj"], viewProj);
+        SetVec3(s.outline["uCameraPos"], camPos);
+        SetVec3(s.outline["uCameraForward"], camFwd);
+        glCullFace(GL_FRONT);
+        const float perDepth = 2.0f * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f) / 1920.0f;
+        for (Outline* o : EnabledList<Outline>::Items()) {
+            if (o->IsDestroyed()) continue;
+            glUniform1f(s.outline["uWidthPerDepth"], std::max(0.0f, o->width) * perDepth);
+            SetColor(s.outline["uColor"], o->color);
+            for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+                if (!r->enabled()) continue;
+                const Mesh& m = ProceduralMesh(r->meshKey());
+                GpuMesh& g = s.Upload(m);
+                Matrix4x4 model = r->meshToWorldMatrix();
+                SetMat4(s.outline["uModel"], model);
+                SetMat3(s.outline["uNormalMat"], model);
+                glBindVertexArray(g.vao);
+                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+                ++stats_.outlines;
+            }
+        }
+        glCullFace(GL_BACK);
+    }
+
+    // Transparent meshes
+    if (!s.transparent.empty()) {
+        glUseProgram(s.lit.id);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& d : s.transparent) drawLit(d);
+    }
+
+    // Sprites: lines, particles and labels, built on the CPU into one stream.
+    s.spriteVerts.clear();
+    s.batches.clear();
+    auto beginBatch = [&](int mode, GLuint tex, bool additive, Color outline) {
+        if (!s.batches.empty()) {
+            SpriteBatch& b = s.batches.back();
+            if (b.mode == mode && b.texture == tex && b.additive == additive && b.outline == outline) return;
+        }
+        s.batches.push_back({static_cast<GLint>(s.spriteVerts.size()), 0, mode, tex, additive, outline});
+    };
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud,
+                    Color ca, Color cb) {
+        // a-b-c-d around the quad; colour ca at a and d, cb at b and c.
+        auto v = [&](Vector3 p, Vector2 uv, Color col) {
+            s.spriteVerts.push_back({p.x, p.y, p.z, uv.x, uv.y, col.r, col.g, col.b, col.a});
+        };
+        v(a, ua, ca); v(b, ub, cb); v(c, uc, cb);
+        v(a, ua, ca); v(c, uc, cb); v(d, ud, ca);
+        s.batches.back().count += 6;
+    };
+
+    for (LineRenderer* line : EnabledList<LineRenderer>::Items()) {
+        if (line->IsDestroyed() || line->positionCount() < 2) continue;
+        beginBatch(2, 0, false, {});
+        const int n = line->positionCount();
+        const Color tint = line->material.color;
+        for (int i = 0; i + 1 < n; ++i) {
+            Vector3 p0 = line->WorldPoint(i), p1 = line->WorldPoint(i + 1);
+            float f0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            Vector3 along = (p1 - p0).normalized();
+            Vector3 side = Vector3::Cross(along, (camPos - (p0 + p1) * 0.5f).normalized()).normalized();
+            float w0 = Mathf::Lerp(line->startWidth, line->endWidth, f0) * 0.5f;
+            float w1 = Mathf::Lerp(line->startWidth, line->endWidth, f1) * 0.5f;
+            Color c0 = Color::Lerp(line->startColor, line->endColor, f0) * tint;
+            Color c1 = Color::Lerp(line->startColor, line->endColor, f1) * tint;
+            quad(p0 - side * w0, p1 - side * w1, p1 + side * w1, p0 + side * w0, {0, 0}, {1, 0}, {1, 1}, {0, 1}, c0, c1);
+        }
+    }
+
+    s.systems.clear();
+    for (ParticleSystem* p : EnabledList<ParticleSystem>::Items())
+        if (!p->IsDestroyed() && p->particleCount() > 0)
+            s.systems.push_back({Vector3::Dot(p->transform()->position() - camPos, camFwd), p});
+    std::sort(s.systems.begin(), s.systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
+    for (auto& [dist, p] : s.systems) {
+        GLuint tex = p->material.texture.empty() ? 0 : s.Texture(p->material.texture);
+        beginBatch(tex ? 3 : 0, tex, p->additive, {});
+        const bool local = !p->worldSpace;
+        Matrix4x4 toWorld = local ? p->transform()->localToWorldMatrix() : Matrix4x4::identity();
+        for (const Particle& q : p->particles()) {
+            float f = q.age / q.lifetime;
+            Color c = q.color * p->ColorAt(f) * p->material.color;
+            float half = q.size * p->SizeAt(f) * 0.5f;
+            Vector3 c0 = local ? toWorld.MultiplyPoint3x4(q.position) : q.position;
+            Vector3 rx = right * half, uy = up * half;
+            quad(c0 - rx - uy, c0 + rx - uy, c0 + rx + uy, c0 - rx + uy, {0, 0}, {1, 0}, {1, 1}, {0, 1}, c, c);
+            ++stats_.particles;
+        }
+    }
+
+    GlyphAtlas* atlas = nullptr;
+    for (TextMesh* t : EnabledList<TextMesh>::Items()) {
+        if (t->IsDestroyed() || t->text.empty()) continue;
+        float tw, th;
+        if (!t->Layout(s.quads, tw, th)) continue;
+        atlas = &GlyphAtlas::Default();
+        beginBatch(1, s.glyphTex, false, t->outlineColor);
+        Matrix4x4 m = t->transform()->localToWorldMatrix();
+        for (const TextQuad& q : s.quads) {
+            Vector3 a = m.MultiplyPoint3x4({q.x0, q.y0, 0}), b = m.MultiplyPoint3x4({q.x1, q.y0, 0});
+            Vector3 c = m.MultiplyPoint3x4({q.x1, q.y1, 0}), d = m.MultiplyPoint3x4({q.x0, q.y1, 0});
+            quad(a, b, c, d, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}, {q.u0, q.v0}, t->color, t->color);
+        }
+    }
+    if (atlas && (atlas->TakeDirty() || s.glyphGeneration != atlas->generation())) {
+        s.glyphGeneration = atlas->generation();
+        glBindTexture(GL_TEXTURE_2D, s.glyphTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::Size, GlyphAtlas::Size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas->pixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+
+    if (!s.spriteVerts.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+        const size_t bytes = s.spriteVerts.size() * sizeof(SpriteVtx);
+        if (bytes > s.spriteCapacity) {
+            s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.spriteVerts.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(s.sprite.id);
+        SetMat4(s.sprite["uViewProj"], viewProj);
+        glUniform1i(s.sprite["uTexture"], 0);
+        glBindVertexArray(s.spriteVao);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const SpriteBatch& b : s.batches) {
+            if (b.count == 0) continue;
+            glUniform1i(s.sprite["uMode"], b.mode);
+            SetColor(s.sprite["uOutlineColor"], b.outline);
+            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : s.white);
+            if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++stats_.drawCalls;
+        }
+    }
+    leave();
+}
+
+void GLBackend::Present() {
+    Impl& s = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace Engine

@@ -1,0 +1,33 @@
+#pragma once
+// The OpenGL drawing of the 3D scene (internal to engine/render; see Renderer.h for the frame).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+struct Mesh;
+class GLBackend {
+public:
+    GLBackend();
+    ~GLBackend();
+    bool Init(std::string& error);
+    void DrawScene();
+    void Present();
+    const RenderStats& stats() const { return stats_; }
+    bool gles() const { return gles_; }
+    int samples() const { return samples_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+    bool gles_ = false;
+    int samples_ = 0;
+};
+
+}  // namespace Engine

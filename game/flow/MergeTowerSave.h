@@ -1,0 +1,26 @@
+#pragma once
+// The merge-tower record: tower state, balloon skins and the sound and haptics switches. Stored
+// as compact JSON whose members follow the field order.
+#include <array>
+#include <string>
+#include <vector>
+
+struct MergeTowerSave {
+    static constexpr size_t TowerValueCount = 15;
+    static constexpr size_t ToolCount = 9;
+
+    int CurrentFloor = 0;
+    int PuppetAmount = 0;  ///< puppets won in levels and not yet sent into the tower
+    std::array<int, TowerValueCount> TowerPuppetsAmount{};
+    int toolInUse = 0;
+    std::array<bool, ToolCount> canUseThisTool{true};
+    std::array<bool, ToolCount> canOwnThisTool{true};
+    bool isSoundOn = false;
+    bool isHapticOn = false;
+
+    std::string ToJson() const;
+    /// Reads a stored text, as PlayerProgress::FromJson does.
+    static MergeTowerSave FromJson(const std::string& text, std::vector<std::string>& repairs);
+
+    bool operator==(const MergeTowerSave&) const = default;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Reflect.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Toggle.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+using PointerTest = UiFixture;
+
+struct Op {
+    enum Kind { Down, Up, SetInteractable } kind;
+    Vector2 at;  // canvas units from the lower-left
+    bool flag = false;
+};
+
+TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
+    const Vector2 on{540, 960}, off{100, 100}, other{540, 1400};
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"press and release on it", {{Op::Down, on}, {Op::Up, on}}, 1},
+        {"released elsewhere", {{Op::Down, on}, {Op::Up, off}}, 0},
+        {"pressed elsewhere, released on it", {{Op::Down, off}, {Op::Up, on}}, 0},
+        {"pressed on it, released on another button", {{Op::Down, on}, {Op::Up, other}}, 0},
+        {"not interactable", {{Op::SetInteractable, {}, false}, {Op::Down, on}, {Op::Up, on}}, 0},
+        {"made not interactable while held", {{Op::Down, on}, {Op::SetInteractable, {}, false}, {Op::Up, on}}, 0},
+        {"made interactable again", {{Op::SetInteractable, {}, false}, {Op::SetInteractable, {}, true},
+                                     {Op::Down, on}, {Op::Up, on}}, 1},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* canvas = MakeCanvas();
+        auto* button = MakeImage("Play", canvas, {0.5f, 0.5f}, {300, 120})->AddComponent<Button>();
+        auto* second = MakeImage("Shop", canvas, {0.5f, 0.5f}, {300, 120}, {0, 440})->AddComponent<Button>();
+        int clicks = 0, secondClicks = 0;
+        button->onClick.AddListener([&] { ++clicks; });
+        second->onClick.AddListener([&] { ++secondClicks; });
+        for (const Op& op : c.ops) {
+            if (op.kind == Op::SetInteractable) {
+                button->interactable = op.flag;
+                continue;
+            }
+            (op.kind == Op::Down ? Press : Release)(Px(op.at.x, op.at.y));
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+        EXPECT_EQ(secondClicks, 0) << c.what;
+    }
+}
+
+TEST_F(PointerTest, PressedTintShowsWhileHeldAndDisabledTintWhenNotInteractable) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = MakeImage("Play", canvas, {0.5f, 0.5f}, {300, 120});
+    auto* button = go->AddComponent<Button>();
+    Image* face = go->GetComponent<Image>();
+    Frames(1);
+    EXPECT_EQ(face->tint(), button->normalColor);
+    Press(Px(540, 960));
+    Frames(1);
+    EXPECT_TRUE(button->isPressed());
+    EXPECT_EQ(face->tint(), button->pressedColor);
+    Release(Px(540, 960));
+    Frames(1);
+    EXPECT_EQ(face->tint(), button->normalColor);
+    button->interactable = false;
+    Frames(1);
+    EXPECT_EQ(face->tint(), button->disabledColor);
+}
+
+TEST_F(PointerTest, HiddenPanelsCatchNothingAndTheTopmostTargetWins) {
+    struct Case {
+        const char* what;
+        void (*hide)(GameObject* panel);
+        bool panelGetsIt;
+    };
+    const Case cases[] = {
+        {"shown", [](GameObject*) {}, true},
+        {"scaled to 0", [](GameObject* p) { p->transform()->SetLocalScale({0, 0, 0}); }, false},
+        {"scaled to 0 on one axis", [](GameObject* p) { p->transform()->SetLocalScale({1, 0, 1}); }, false},
+        {"inactive", [](GameObject* p) { p->SetActive(false); }, false},
+        {"image not a raycast target", [](GameObject* p) {
+             p->transform()->Find("Ok")->gameObject()->GetComponent<Image>()->raycastTarget = false;
+             p->GetComponent<Image>()->raycastTarget = false;
+         }, false},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        GameObject* canvas = MakeCanvas();
+        // A full-screen button under a panel whose own button sits on top of it.
+        GameObject* back = MakeImage("Back", canvas, {0.5f, 0.5f}, {1080, 1920});
+        GameObject* panel = MakeImage("Panel", canvas, {0.5f, 0.5f}, {800, 600});
+        GameObject* ok = MakeImage("Ok", panel, {0.5f, 0.5f}, {300, 120});
+        int backClicks = 0, okClicks = 0;
+        back->AddComponent<Button>()->onClick.AddListener([&] { ++backClicks; });
+        ok->AddComponent<Button>()->onClick.AddListener([&] { ++okClicks; });
+        c.hide(panel);
+        Tap(Px(540, 960));
+        EXPECT_EQ(okClicks, c.panelGetsIt ? 1 : 0) << c.what;
+        EXPECT_EQ(backClicks, c.panelGetsIt ? 0 : 1) << c.what;
+    }
+}
+
+TEST_F(PointerTest, DrawingOrderDecidesTheTarget) {
+    GameObject* low = MakeCanvas("Low");
+    GameObject* high = MakeCanvas("High");
+    high->GetComponent<Canvas>()->sortingOrder = 1;
+    low->GetComponent<Canvas>()->sortingOrder = 0;
+    GameObject* a = MakeImage("A", high, {0.5f, 0.5f}, {200, 200});
+    GameObject* b = MakeImage("B", high, {0.5f, 0.5f}, {200, 200});  // later sibling: on top of A
+    GameObject* underneath = MakeImage("C", low, {0.5f, 0.5f}, {400, 400});
+    EXPECT_EQ(EventSystem::Raycast(Px(540, 960)), b);
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(EventSystem::Raycast(Px(540, 960)), a);
+    EXPECT_EQ(EventSystem::Raycast(Px(540 + 150, 960)), underneath);  // outside A and B
+    high->GetComponent<Canvas>()->sortingOrder = -1;
+    EXPECT_EQ(EventSystem::Raycast(Px(540, 960)), underneath);
+    // A label over a button still lets the button take the click.
+    GameObject* label = MakeImage("Label", underneath, {0.5f, 0.5f}, {100, 50});
+    underneath->AddComponent<Button>();
+    EXPECT_EQ(EventSystem::ClickHandlerOf(EventSystem::Raycast(Px(540, 960))), underneath);
+    EXPECT_EQ(EventSystem::Raycast(Px(540, 960)), label);
+}
+
+TEST_F(PointerTest, ToggleRaisesItsChangeOnlyOnANewValue) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = MakeImage("Music", canvas, {0.5f, 0.5f}, {200, 100});
+    GameObject* mark = MakeImage("Mark", go, {0.5f, 0.5f}, {80, 80});
+    auto* toggle = go->AddComponent<Toggle>();
+    toggle->graphic = mark->GetComponent<Image>();
+    Frames(1);
+    std::vector<bool> seen;
+    toggle->onValueChanged.AddListener([&](bool v) { seen.push_back(v); });
+
+    toggle->SetIsOn(true);  // already on
+    EXPECT_TRUE(seen.empty());
+    toggle->SetIsOn(false);
+    toggle->SetIsOn(false);
+    EXPECT_EQ(seen, std::vector<bool>({false}));
+    EXPECT_FALSE(mark->GetComponent<Image>()->enabled());
+
+    // Code may set a non-interactable toggle (the settings start that way); a click may not.
+    toggle->interactable = false;
+    toggle->SetIsOn(true);
+    EXPECT_EQ(seen, std::vector<bool>({false, true}));
+    Tap(Px(540, 960));
+    EXPECT_TRUE(toggle->isOn);
+    toggle->interactable = true;
+    Tap(Px(540, 960));
+    EXPECT_FALSE(toggle->isOn);
+    EXPECT_EQ(seen, std::vector<bool>({false, true, false}));
+    toggle->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(mark->GetComponent<Image>()->enabled());
+}
+
+TEST_F(PointerTest, IsPointerOverUiFollowsTheTargetsUnderThePointer) {
+    GameObject* canvas = MakeCanvas();
+    MakeImage("Top", canvas, {0.5f, 1}, {1080, 200}, {0, -100});
+    Input::PushPointerMove(Px(540, 1900));
+    Frames(1);
+    EXPECT_TRUE(EventSystem::IsPointerOverUi());
+    Input::PushPointerMove(Px(540, 900));
+    Frames(1);
+    EXPECT_FALSE(EventSystem::IsPointerOverUi());
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -1,0 +1,160 @@
+// The stored form of the two save records: the exact text of new records, round trips, and the
+// repair of texts that cannot be read as they are.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/MergeTowerSave.h"
+#include "game/flow/PlayerProgress.h"
+
+namespace {
+
+const std::string NewProgressJson =
+    R"({"currentLevel":0,"gem":0,"isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false],"canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false],"currentSkinProgression":0,"skinToUnlockViaLevelEndProgression":1,"itemInUse":0,"wasLastLevelBonus":false,"isNoAdsActive":false})";
+const std::string NewMergeJson =
+    R"({"CurrentFloor":0,"PuppetAmount":0,"TowerPuppetsAmount":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"toolInUse":0,"canUseThisTool":[true,false,false,false,false,false,false,false,false],"canOwnThisTool":[true,false,false,false,false,false,false,false,false],"isSoundOn":false,"isHapticOn":false})";
+
+TEST(SaveRecord, NewRecordsStoreExactText) {
+    EXPECT_EQ(PlayerProgress{}.ToJson(), NewProgressJson);
+    EXPECT_EQ(MergeTowerSave{}.ToJson(), NewMergeJson);
+}
+
+TEST(SaveRecord, WrittenRecordReadsBackTheSameFields) {
+    PlayerProgress p;
+    p.currentLevel = 17;
+    p.gem = 2147483647;
+    p.isOwnedThisStoreItem[19] = true;
+    p.canOwnThisStoreItem[0] = false;
+    p.currentSkinProgression = 40;
+    p.skinToUnlockViaLevelEndProgression = 5;
+    p.itemInUse = 19;
+    p.wasLastLevelBonus = true;
+    p.isNoAdsActive = true;
+    std::vector<std::string> repairs;
+    EXPECT_EQ(PlayerProgress::FromJson(p.ToJson(), repairs), p);
+    EXPECT_TRUE(repairs.empty());
+
+    MergeTowerSave m;
+    m.CurrentFloor = 3;
+    m.PuppetAmount = -2;
+    m.TowerPuppetsAmount[14] = 9;
+    m.toolInUse = 8;
+    m.canUseThisTool[8] = true;
+    m.canOwnThisTool[4] = true;
+    m.isSoundOn = true;
+    m.isHapticOn = true;
+    EXPECT_EQ(MergeTowerSave::FromJson(m.ToJson(), repairs), m);
+    EXPECT_TRUE(repairs.empty());
+}
+
+TEST(SaveRecord, ReadsMembersInAnyOrderAndSpacing) {
+    std::vector<std::string> repairs;
+    PlayerProgress read = PlayerProgress::FromJson(
+        R"({ "isNoAdsActive": true, "gem": 12, "currentLevel": 3,
+             "isOwnedThisStoreItem":[true,true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false],
+             "canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false],
+             "currentSkinProgression":0,"skinToUnlockViaLevelEndProgression":1,"itemInUse":1,"wasLastLevelBonus":false })",
+        repairs);
+    EXPECT_TRUE(repairs.empty());
+    EXPECT_EQ(read.gem, 12);
+    EXPECT_EQ(read.currentLevel, 3);
+    EXPECT_TRUE(read.isNoAdsActive);
+    EXPECT_TRUE(read.isOwnedThisStoreItem[1]);
+    EXPECT_EQ(read.itemInUse, 1);
+}
+
+struct ProgressRepairCase {
+    const char* what;
+    std::string text;
+    PlayerProgress expected;
+    std::string repairMentions;  ///< a phrase the repair list must contain
+};
+
+PlayerProgress With(auto change) {
+    PlayerProgress p;
+    change(p);
+    return p;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
+    const std::string base = Replace(Replace(NewProgressJson, R"("gem":0)", R"("gem":250)"), R"("currentLevel":0)",
+                                     R"("currentLevel":7)");
+    const auto kept = [](PlayerProgress& p) {
+        p.gem = 250;
+        p.currentLevel = 7;
+    };
+    const std::vector<ProgressRepairCase> cases = {
+        {"not JSON", "{\"currentLevel\":7,\"gem\":2", PlayerProgress{}, "not JSON"},
+        {"empty text", "", PlayerProgress{}, "not JSON"},
+        {"an array", "[1,2,3]", PlayerProgress{}, "not an object"},
+        {"member missing", Replace(base, R"("gem":250,)", ""), With([](PlayerProgress& p) { p.currentLevel = 7; }),
+         "gem is missing"},
+        {"string for an integer", Replace(base, R"("gem":250)", R"("gem":"250")"),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not a 32-bit integer"},
+        {"fraction for an integer", Replace(base, R"("gem":250)", R"("gem":2.5)"),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not"},
+        {"integer beyond 32 bits", Replace(base, R"("gem":250)", R"("gem":4294967296)"),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not"},
+        {"number for a bool", Replace(base, R"("isNoAdsActive":false)", R"("isNoAdsActive":1)"), With(kept),
+         "isNoAdsActive is not true or false"},
+        {"short array padded with the defaults",
+         Replace(base, R"("canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false])",
+                 R"("canOwnThisStoreItem":[false,true])"),
+         With([&](PlayerProgress& p) {
+             kept(p);
+             p.canOwnThisStoreItem[0] = false;
+             p.canOwnThisStoreItem[1] = true;
+         }),
+         "canOwnThisStoreItem had 2 entries, not 20"},
+        {"long array cut",
+         Replace(base, R"("isOwnedThisStoreItem":[true,)", R"("isOwnedThisStoreItem":[true,true,true,true,)"),
+         With([&](PlayerProgress& p) {
+             kept(p);
+             p.isOwnedThisStoreItem[1] = p.isOwnedThisStoreItem[2] = p.isOwnedThisStoreItem[3] = true;
+         }),
+         "isOwnedThisStoreItem had 23 entries"},
+        {"bad array entry", Replace(base, R"("isOwnedThisStoreItem":[true,false,)", R"("isOwnedThisStoreItem":[true,null,)"),
+         With(kept), "1 unreadable entries"},
+        {"object for an array",
+         Replace(base, R"("isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false])",
+                 R"("isOwnedThisStoreItem":{"0":true})"),
+         With(kept), "isOwnedThisStoreItem is not an array"},
+        {"unknown member", Replace(base, R"("gem":250,)", R"("gem":250,"coins":9,)"), With(kept),
+         "unknown member coins"},
+        {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"), With(kept),
+         "itemInUse 25 is not a skin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> repairs;
+        EXPECT_EQ(PlayerProgress::FromJson(c.text, repairs), c.expected);
+        ASSERT_FALSE(repairs.empty());
+        std::string all;
+        for (const auto& r : repairs) all += r + "; ";
+        EXPECT_NE(all.find(c.repairMentions), std::string::npos) << all;
+    }
+}
+
+TEST(SaveRecord, UnreadableMergeRecordKeepsWhatReadsWell) {
+    std::vector<std::string> repairs;
+    MergeTowerSave read = MergeTowerSave::FromJson(
+        R"({"CurrentFloor":2,"PuppetAmount":"x","TowerPuppetsAmount":[1,2,3],"toolInUse":9,"canUseThisTool":[true,true],"isSoundOn":true,"isHapticOn":false})",
+        repairs);
+    MergeTowerSave expected;
+    expected.CurrentFloor = 2;
+    expected.TowerPuppetsAmount[0] = 1;
+    expected.TowerPuppetsAmount[1] = 2;
+    expected.TowerPuppetsAmount[2] = 3;
+    expected.canUseThisTool[1] = true;
+    expected.isSoundOn = true;
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(repairs.size(), 5u);  // PuppetAmount, two short arrays, canOwnThisTool missing, toolInUse
+}
+
+}  // namespace
