@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
+#include "engine/core/Random.h"
 #include "services/local/LocalServices.h"
 #include "services/overlay/AdOverlay.h"
 
@@ -47,6 +48,9 @@ int ServicesSetup::Start(const Options& options) {
     }
     const std::string analytics =
         (std::filesystem::path(Engine::DataDir::Get()) / Services::LocalServices::AnalyticsFile).string();
+    // The stand-ins' own stream: the same --seed replays their draws, and they never shift the
+    // game's.
+    Engine::Random::Services().Seed(static_cast<uint32_t>(options.seed) * 2654435761u + 0x5eedu);
     services_ = std::make_unique<Services::LocalServices>(config, analytics);
     services_->channel().SetQuitHandler([this] { quit_ = true; });
     return -1;

@@ -1,6 +1,7 @@
 #include "services/admediation/LocalAdMediation.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 
 namespace Services {
@@ -42,9 +43,30 @@ void LocalAdMediation::OnWorldReset() {
     StartRewardedLoad();
 }
 
+bool LocalAdMediation::Fills() const {
+    // A full fill draws nothing, so the default settings leave the services' generator alone.
+    if (config_.fillRate >= 1) return true;
+    return Engine::Random::Services().Value() < config_.fillRate;
+}
+
 void LocalAdMediation::StartRewardedLoad() {
     if (config_.noAds || !config_.rewardedReady) return;
-    pending_.After(config_.loadSeconds, [this] { SetAvailable(true); });
+    pending_.After(config_.loadSeconds, [this] {
+        if (Fills()) SetAvailable(true);
+        else StartRewardedLoad();
+    });
+}
+
+void LocalAdMediation::LoadBannerNow() {
+    pending_.After(config_.loadSeconds, [this] {
+        if (!Fills()) {
+            LoadBannerNow();
+            return;
+        }
+        bannerLoaded_ = true;
+        Ev("bannerLoaded");
+        onBannerLoaded.Invoke();
+    });
 }
 
 void LocalAdMediation::SetAvailable(bool available) {
@@ -65,11 +87,7 @@ void LocalAdMediation::LoadBanner(BannerSize, BannerPosition position) {
     bannerPosition_ = position;
     if (config_.noAds || !config_.bannerReady || bannerRequested_) return;
     bannerRequested_ = true;
-    pending_.After(config_.loadSeconds, [this] {
-        bannerLoaded_ = true;
-        Ev("bannerLoaded");
-        onBannerLoaded.Invoke();
-    });
+    LoadBannerNow();
 }
 
 void LocalAdMediation::DisplayBanner() {
@@ -88,9 +106,11 @@ void LocalAdMediation::LoadInterstitial() {
     Op("loadInterstitial");
     if (config_.noAds || !config_.interstitialReady || interstitialPrepared_ || interstitialLoading_) return;
     interstitialLoading_ = true;
+    // An empty load leaves nothing prepared; the game asks again, as it would on a phone.
     pending_.After(config_.loadSeconds, [this] {
         interstitialLoading_ = false;
-        interstitialPrepared_ = true;
+        interstitialPrepared_ = Fills();
+        if (!interstitialPrepared_) Engine::Log::Info("mediation: no interstitial to fill the load");
     });
 }
 

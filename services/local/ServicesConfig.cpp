@@ -65,6 +65,12 @@ public:
             out = v->get<double>();
         }
     }
+    void Fraction(const std::string& key, double& out) {
+        if (const Json* v = Get(key)) {
+            if (!v->is_number() || v->get<double>() < 0 || v->get<double>() > 1) Fail(key, "expected a number from 0 to 1", *v);
+            out = v->get<double>();
+        }
+    }
     void Int(const std::string& key, int& out, int min) {
         if (const Json* v = Get(key)) {
             if (!v->is_number_integer() || v->get<int64_t>() < min || v->get<int64_t>() > std::numeric_limits<int>::max())
@@ -147,6 +153,7 @@ void ReadChannel(Section& s, ChannelConfig& c) {
 
 void ReadMediation(Section& s, MediationConfig& m) {
     s.Seconds("loadSeconds", m.loadSeconds);
+    s.Fraction("fillRate", m.fillRate);
     s.Object("banner", [&](Section& b) { b.Bool("ready", m.bannerReady); });
     s.Object("interstitial", [&](Section& i) {
         i.Bool("ready", m.interstitialReady);

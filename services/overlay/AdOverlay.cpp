@@ -144,7 +144,7 @@ void AdOverlay::Build() {
 
     Image* full = MakeImage("FullScreen", root, Stretch(), Color{0.05f, 0.06f, 0.09f, 0.97f});
     fullScreen_ = full->gameObject();
-    fullTitle_ = MakeText("Kind", fullScreen_, At({0.5f, 1}, {0, -170}, {900, 80}), "", 54, White,
+    fullTitle_ = MakeText("Kind", fullScreen_, At({0.5f, 1}, {0, -230}, {900, 80}), "", 54, White,
                           TextAnchor::MiddleCenter, true);
     Image* creative = MakeImage("Creative", fullScreen_, At({0.5f, 0.5f}, {0, 60}, {860, 860}),
                                 Color{0.98f, 0.62f, 0.22f, 1}, ImageShape::RoundedRectangle, 48);
@@ -215,12 +215,16 @@ void AdOverlay::SyncFullScreen() {
 }
 
 void AdOverlay::SyncBanner() {
-    std::string placements;
-    if (mediation_.IsBannerShown()) placements = "banner";
+    // The mediation SDK's banner has no placement name; the channel's banners have theirs.
+    bool shown = mediation_.IsBannerShown();
+    std::string label = "横幅广告";
     for (const ShownAd& a : channel_.Shown())
-        if (a.banner) placements += (placements.empty() ? "" : ", ") + a.placement;
-    SetActive(banner_, !placements.empty());
-    if (!placements.empty()) bannerLabel_->SetText("横幅广告 · " + placements);
+        if (a.banner) {
+            shown = true;
+            label += " · " + a.placement;
+        }
+    SetActive(banner_, shown);
+    if (shown) bannerLabel_->SetText(label);
 }
 
 void AdOverlay::SyncNatives() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
@@ -234,6 +235,38 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         local.reset();
         TearDown();
     }
+}
+
+TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServicesGenerator) {
+    MediationConfig config = Config();
+    config.fillRate = 0;
+    LocalAdMediation& never = Make(config);
+    never.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    never.LoadInterstitial();
+    Seconds(10);
+    EXPECT_TRUE(events->names.empty());
+    EXPECT_FALSE(never.IsInterstitialPrepared());
+
+    // Half the loads fill: every retry takes another load time, and the game's own sequence of
+    // draws is the one it would have had without the stand-in.
+    Engine::Random::InitState(7);
+    Engine::Rng expected(7);
+    Engine::Random::Services().Seed(3);
+    config.fillRate = 0.5;
+    LocalAdMediation& half = Make(config);
+    const int made = Engine::Time::frameCount;
+    half.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    int available = -1, banner = -1;
+    for (int frame = 0; frame < 60 * 30 && (available < 0 || banner < 0); ++frame) {
+        EXPECT_EQ(Engine::Random::Range(0, 1000), expected.Range(0, 1000));
+        Frames(1);
+        if (available < 0 && half.IsRewardedAvailable()) available = Engine::Time::frameCount;
+        if (banner < 0 && half.IsBannerShown()) banner = Engine::Time::frameCount;
+    }
+    ASSERT_GT(available, 0) << "a half fill comes within 30 loads";
+    ASSERT_GT(banner, 0);
+    EXPECT_EQ((available - made) % 60, 0) << "fills land on whole load times: " << available - made;
+    EXPECT_EQ((banner - made) % 60, 0) << banner - made;
 }
 
 TEST_F(LocalAdMediationTest, WorldReset_DropsWhatWasScheduledOnTheOldClock) {

@@ -36,7 +36,7 @@ TEST(ServicesConfigTest, ReadsEveryKnownKey) {
                    "placements": { "x": { "kind": "rewarded", "ready": false, "readyAfterSeconds": 2,
                                           "result": "skipped", "seconds": 7 },
                                    "y": { "kind": "interstitial", "gate": { "fromLevel": 4, "every": 5 } } } },
-      "mediation": { "loadSeconds": 0.5, "banner": { "ready": false },
+      "mediation": { "loadSeconds": 0.5, "fillRate": 0.25, "banner": { "ready": false },
                      "interstitial": { "ready": false, "seconds": 1.5 },
                      "rewarded": { "ready": false, "seconds": 9, "result": "failed",
                                    "placements": { "Shop_Tool": { "ready": true }, "Claim_Tool": { "result": "earned" } } } },
@@ -61,6 +61,7 @@ TEST(ServicesConfigTest, ReadsEveryKnownKey) {
     EXPECT_EQ(c.channel.placements.at("y").gate.fromLevel, 4);
     EXPECT_EQ(c.channel.placements.at("y").gate.every, 5);
     EXPECT_DOUBLE_EQ(c.mediation.loadSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(c.mediation.fillRate, 0.25);
     EXPECT_FALSE(c.mediation.bannerReady);
     EXPECT_FALSE(c.mediation.interstitialReady);
     EXPECT_DOUBLE_EQ(c.mediation.interstitialSeconds, 1.5);
@@ -96,6 +97,7 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
         {R"({"channel": {"placements": {"p": {"kind": "interstitial", "gate": {"fromLevel": 1.5}}}}})",
          "channel.placements.p.gate.fromLevel: expected an integer from 0, got 1.5"},
         {R"({"channel": {"placements": []}})", "channel.placements: expected an object, got []"},
+        {R"({"mediation": {"fillRate": 1.5}})", "mediation.fillRate: expected a number from 0 to 1, got 1.5"},
         {R"({"mediation": {"loadSeconds": -1}})", "mediation.loadSeconds: expected seconds from 0 to 86400, got -1"},
         {R"({"mediation": {"rewarded": {"placements": {"Shop_Tool": {"ready": 1}}}}})",
          "mediation.rewarded.placements.Shop_Tool.ready: expected true or false, got 1"},
