@@ -75,13 +75,16 @@ class RawStore {
 public:
     RawStore() {
         const std::string path = MakeDir("raw") + "/raw.sqlite3";
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
-             "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-        sqlite3_prepare_v2(db_,
-                           "INSERT INTO prefs (key, kind, value) VALUES (?1, 2, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                           -1, &upsert_, nullptr);
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Exec(
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO prefs (key, kind, value) VALUES (?1, 2, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+            -1, &upsert_, nullptr);
         sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr);
         sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
     }
@@ -144,7 +147,8 @@ template <class Store>
 double Time(Store& store, Records& r) {
     auto start = std::chrono::steady_clock::now();
     store.Save(r);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST_F(CallActionTest, ScriptFaultsAreNamedWhenTheScriptIsRead) {
 
 TEST_F(CallActionTest, CallsTheOneLiveInstanceWithItsArgument) {
     auto* probe = GameObject::Create("Manager")->AddComponent<CallProbe>();
-    Play(R"({"at": 0, "call": "Test.CallProbe.StartLevel"}, {"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 4})");
+    Play(
+        R"({"at": 0, "call": "Test.CallProbe.StartLevel"}, {"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 4})");
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"StartLevel", "SetLevel 4"}));
 }
 
@@ -82,7 +83,9 @@ TEST_F(CallActionTest, SeveralInstancesNeedAPathAndThePathPicksOne) {
     EXPECT_TRUE(inMenu->calls.empty());
     EXPECT_TRUE(other->calls.empty());
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("2 live Test.CallProbe (\"Canvas/Menu\", \"Other\")"), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find("2 live Test.CallProbe (\"Canvas/Menu\", \"Other\")"),
+              std::string::npos)
+        << log.back();
 
     Trace::StartCapture();
     log = Play(R"({"at": 0, "call": "Canvas/Menu:Test.CallProbe.SetLevel", "arg": 2})");
@@ -94,7 +97,8 @@ TEST_F(CallActionTest, SeveralInstancesNeedAPathAndThePathPicksOne) {
 TEST_F(CallActionTest, RunTimeFaultsAreLoggedAndCallNothing) {
     auto* probe = GameObject::Create("Manager")->AddComponent<CallProbe>();
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"at": 0, "call": "Canvas/Nowhere:Test.CallProbe.StartLevel"})", "no object at \"Canvas/Nowhere\""},
+        {R"({"at": 0, "call": "Canvas/Nowhere:Test.CallProbe.StartLevel"})",
+         "no object at \"Canvas/Nowhere\""},
         {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": "four"})", "\"arg\":"},
     };
     for (const auto& [text, message] : cases) {
