@@ -66,7 +66,8 @@ class LocalAdMediationTest : public TestWorld {
 protected:
     std::unique_ptr<LocalAdMediation> local;
     std::unique_ptr<Events> events;
-    LocalAdMediation& Make(MediationConfig c = Config()) {
+    /// The SDK as the game sees it; `local` answers what only the stand-in can tell.
+    AdMediationSdk& Make(MediationConfig c = Config()) {
         local = std::make_unique<LocalAdMediation>(std::move(c));
         events = std::make_unique<Events>();
         events->Listen(*local);
@@ -94,7 +95,7 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         SetUp();
-        LocalAdMediation& sdk = Make();
+        AdMediationSdk& sdk = Make();
         Seconds(1.1);
         ASSERT_EQ(events->names, Names{"available"}) << "rewarded videos load by themselves";
         events->Clear();
@@ -104,21 +105,21 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
         EXPECT_EQ(events->names, c.after);
         if (c.after == earned) EXPECT_EQ(events->rewarded, Names{c.placement});
         else EXPECT_TRUE(events->rewarded.empty());
-        EXPECT_FALSE(sdk.fullScreen());
+        EXPECT_FALSE(local->fullScreen());
         local.reset();
         TearDown();
     }
 }
 
 TEST_F(LocalAdMediationTest, RewardedVideo_EventsArriveAtFrameStartsInTime_WithTheirTraceRecords) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     Seconds(1.1);
     events->Clear();
     const int asked = Engine::Time::frameCount;
     sdk.ShowRewardedVideo("Shop_Tool");
-    ASSERT_TRUE(sdk.fullScreen());
-    EXPECT_TRUE(sdk.fullScreen()->rewarded);
-    EXPECT_FALSE(sdk.IsRewardedAvailable()) << "taken at once, so a second ask starts nothing";
+    ASSERT_TRUE(local->fullScreen());
+    EXPECT_TRUE(local->fullScreen()->rewarded);
+    EXPECT_FALSE(local->IsRewardedAvailable()) << "taken at once, so a second ask starts nothing";
     Seconds(4);
     ASSERT_EQ(events->names.size(), 5u);
     EXPECT_EQ(events->frames[0], asked + 1) << "events reach the game at the next frame's start";
@@ -141,13 +142,13 @@ TEST_F(LocalAdMediationTest, RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsN
     for (double watched : {1.0, 3.1}) {
         SCOPED_TRACE(watched);
         SetUp();
-        LocalAdMediation& sdk = Make();
+        AdMediationSdk& sdk = Make();
         Seconds(1.1);
         sdk.ShowRewardedVideo("Shop_Tool");
         // A countdown that ends exactly on a frame closes the video by itself; stop short of it.
         Engine::Testing::TestWorld::Frames(static_cast<int>(watched * 60) - 1);
-        sdk.PlayerClosesFullScreen();
-        sdk.PlayerClosesFullScreen();  // a second press on a closed overlay
+        local->PlayerClosesFullScreen();
+        local->PlayerClosesFullScreen();  // a second press on a closed overlay
         Seconds(2);
         EXPECT_EQ(events->rewarded.size(), watched > 3 ? 1u : 0u);
         EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "rewardedClosed"), 1);
@@ -157,7 +158,7 @@ TEST_F(LocalAdMediationTest, RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsN
 }
 
 TEST_F(LocalAdMediationTest, RewardedVideo_NotAvailableOrWhileAnotherShows_DoesNothing) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     sdk.ShowRewardedVideo("Shop_Tool");  // still loading
     Seconds(1.1);
     EXPECT_EQ(events->names, Names{"available"});
@@ -168,21 +169,21 @@ TEST_F(LocalAdMediationTest, RewardedVideo_NotAvailableOrWhileAnotherShows_DoesN
     sdk.ShowRewardedVideo("Shop_Tool");  // an interstitial is on screen
     Seconds(3);
     EXPECT_EQ(events->names, (Names{"available", "interstitialOpened", "interstitialClosed"}));
-    EXPECT_TRUE(sdk.IsRewardedAvailable());
+    EXPECT_TRUE(local->IsRewardedAvailable());
 }
 
 TEST_F(LocalAdMediationTest, Interstitial_ShowsOnlyWhenPrepared_OncePerLoad) {
     MediationConfig config = Config();
     config.rewardedReady = false;
-    LocalAdMediation& sdk = Make(config);
+    AdMediationSdk& sdk = Make(config);
     sdk.LoadInterstitial();
     sdk.LoadInterstitial();  // one load in flight is enough
     sdk.ShowInterstitial();  // not prepared yet
     Seconds(1.1);
-    EXPECT_TRUE(sdk.IsInterstitialPrepared());
+    EXPECT_TRUE(local->IsInterstitialPrepared());
     const int shown = Engine::Time::frameCount;
     sdk.ShowInterstitial();
-    EXPECT_FALSE(sdk.IsInterstitialPrepared());
+    EXPECT_FALSE(local->IsInterstitialPrepared());
     EXPECT_TRUE(events->names.empty());
     Seconds(2.5);
     ASSERT_EQ(events->names, (Names{"interstitialOpened", "interstitialClosed"}));
@@ -194,18 +195,18 @@ TEST_F(LocalAdMediationTest, Interstitial_ShowsOnlyWhenPrepared_OncePerLoad) {
 }
 
 TEST_F(LocalAdMediationTest, Banner_LoadsOnce_ThenShowsAndHidesAtOnce) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
-    EXPECT_FALSE(sdk.IsBannerShown());
+    EXPECT_FALSE(local->IsBannerShown());
     Seconds(1.1);
     EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "bannerLoaded"), 1);
-    EXPECT_TRUE(sdk.IsBannerShown());
+    EXPECT_TRUE(local->IsBannerShown());
     sdk.HideBanner();
-    EXPECT_FALSE(sdk.IsBannerShown());
+    EXPECT_FALSE(local->IsBannerShown());
     sdk.DisplayBanner();
-    EXPECT_TRUE(sdk.IsBannerShown());
-    EXPECT_EQ(sdk.bannerPosition(), BannerPosition::Bottom);
+    EXPECT_TRUE(local->IsBannerShown());
+    EXPECT_EQ(local->bannerPosition(), BannerPosition::Bottom);
 }
 
 TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
@@ -222,7 +223,7 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         config.bannerReady = c.bannerReady;
         config.interstitialReady = c.interstitialReady;
         config.rewardedReady = c.rewardedReady;
-        LocalAdMediation& sdk = Make(config);
+        AdMediationSdk& sdk = Make(config);
         sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
         sdk.LoadInterstitial();
         Seconds(2);
@@ -230,8 +231,8 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         sdk.ShowRewardedVideo("Shop_Tool");
         Seconds(5);
         EXPECT_TRUE(events->names.empty());
-        EXPECT_FALSE(sdk.IsBannerShown());
-        EXPECT_FALSE(sdk.fullScreen());
+        EXPECT_FALSE(local->IsBannerShown());
+        EXPECT_FALSE(local->fullScreen());
         local.reset();
         TearDown();
     }
@@ -240,12 +241,12 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
 TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServicesGenerator) {
     MediationConfig config = Config();
     config.fillRate = 0;
-    LocalAdMediation& never = Make(config);
+    AdMediationSdk& never = Make(config);
     never.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     never.LoadInterstitial();
     Seconds(10);
     EXPECT_TRUE(events->names.empty());
-    EXPECT_FALSE(never.IsInterstitialPrepared());
+    EXPECT_FALSE(local->IsInterstitialPrepared());
 
     // Half the loads fill: every retry takes another load time, and the game's own sequence of
     // draws is the one it would have had without the stand-in.
@@ -253,15 +254,15 @@ TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServices
     Engine::Rng expected(7);
     Engine::Random::Services().Seed(3);
     config.fillRate = 0.5;
-    LocalAdMediation& half = Make(config);
+    AdMediationSdk& half = Make(config);
     const int made = Engine::Time::frameCount;
     half.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     int available = -1, banner = -1;
     for (int frame = 0; frame < 60 * 30 && (available < 0 || banner < 0); ++frame) {
         EXPECT_EQ(Engine::Random::Range(0, 1000), expected.Range(0, 1000));
         Frames(1);
-        if (available < 0 && half.IsRewardedAvailable()) available = Engine::Time::frameCount;
-        if (banner < 0 && half.IsBannerShown()) banner = Engine::Time::frameCount;
+        if (available < 0 && local->IsRewardedAvailable()) available = Engine::Time::frameCount;
+        if (banner < 0 && local->IsBannerShown()) banner = Engine::Time::frameCount;
     }
     ASSERT_GT(available, 0) << "a half fill comes within 30 loads";
     ASSERT_GT(banner, 0);
@@ -270,13 +271,13 @@ TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServices
 }
 
 TEST_F(LocalAdMediationTest, WorldReset_DropsWhatWasScheduledOnTheOldClock) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     Seconds(1.1);
     sdk.ShowRewardedVideo("Shop_Tool");
     Seconds(1);
     Engine::World::Reset();
     events->Clear();
-    EXPECT_FALSE(sdk.fullScreen());
+    EXPECT_FALSE(local->fullScreen());
     Seconds(5);
     EXPECT_EQ(events->names, Names{"available"}) << "a fresh start loads again and grants nothing old";
 }

@@ -30,7 +30,8 @@ protected:
     std::unique_ptr<LocalPublishing> local;
     std::vector<std::string> events;
     std::vector<int> frames;
-    LocalPublishing& Make(PublishingConfig c = Config()) {
+    /// The SDK as the game sees it; `local` answers what only the stand-in can tell.
+    PublishingSdk& Make(PublishingConfig c = Config()) {
         local = std::make_unique<LocalPublishing>(std::move(c));
         events.clear();
         frames.clear();
@@ -71,7 +72,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
         config.readyAfterSeconds = c.delay;
         config.loadedSuccess = c.ready;
         config.remoteConfigError = c.ready ? "" : "timeout";
-        LocalPublishing& sdk = Make(config);
+        PublishingSdk& sdk = Make(config);
         Frames(1);
         sdk.Initialise();
         sdk.Initialise();  // a second start is ignored, never a second ready
@@ -82,7 +83,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
         EXPECT_EQ(frames[0], 2);
         if (c.readyFrame < 0) {
             EXPECT_EQ(events.size(), 1u);
-            EXPECT_FALSE(sdk.IsReady());
+            EXPECT_FALSE(local->IsReady());
         } else {
             ASSERT_EQ(events.size(), 2u);
             EXPECT_EQ(events[1], "ready");
@@ -94,7 +95,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
 }
 
 TEST_F(LocalPublishingTest, RemoteIntegers_ServedOnceReady_ElseTheDefault) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     struct Case {
         const char* key;
         int defaultValue;
@@ -112,17 +113,17 @@ TEST_F(LocalPublishingTest, RemoteIntegers_ServedOnceReady_ElseTheDefault) {
     Seconds(0.2);
     for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.beforeReady) << c.key;
     Seconds(1);
-    ASSERT_TRUE(sdk.IsReady());
+    ASSERT_TRUE(local->IsReady());
     for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.afterReady) << c.key;
 }
 
 TEST_F(LocalPublishingTest, Pacing_NoInterstitialWithinItsSecondsOfTheLastOne) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     EXPECT_FALSE(sdk.MayShowInterstitialNow()) << "not before the SDK is ready";
     sdk.Initialise();
     Seconds(1);
     EXPECT_TRUE(sdk.MayShowInterstitialNow()) << "the first one may come at any time";
-    sdk.NoteInterstitialOpened();
+    local->NoteInterstitialOpened();
     EXPECT_FALSE(sdk.MayShowInterstitialNow());
     // Paced on unscaled time: a frozen game (time scale 0 while an advertisement is open) still
     // counts towards the next one.
@@ -132,20 +133,20 @@ TEST_F(LocalPublishingTest, Pacing_NoInterstitialWithinItsSecondsOfTheLastOne) {
     Seconds(0.1);
     EXPECT_TRUE(sdk.MayShowInterstitialNow());
     Engine::Time::timeScale = 1;
-    sdk.NoteInterstitialOpened();
+    local->NoteInterstitialOpened();
     Seconds(15);
     EXPECT_FALSE(sdk.MayShowInterstitialNow()) << "counted from the latest one";
 
     PublishingConfig off = Config();
     off.noAds = true;
-    LocalPublishing& none = Make(off);
+    PublishingSdk& none = Make(off);
     none.Initialise();
     Seconds(1);
     EXPECT_FALSE(none.MayShowInterstitialNow());
 }
 
 TEST_F(LocalPublishingTest, LevelProgress_IsTracedWithItsLevel) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     sdk.Initialise();
     sdk.LevelStarted(1);
     sdk.LevelCompleted(1);
