@@ -8,7 +8,7 @@ struct Options;
 namespace Services {
 class AdOverlay;
 class LocalServices;
-}
+}  // namespace Services
 
 class ServicesSetup {
 public:

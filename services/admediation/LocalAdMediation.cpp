@@ -17,7 +17,8 @@ void Op(const char* op, const std::string* placement = nullptr) {
     Trace::Emit("mediation", std::move(r));
 }
 
-void Ev(const char* event, const std::string* placement = nullptr, const bool* available = nullptr) {
+void Ev(const char* event, const std::string* placement = nullptr,
+        const bool* available = nullptr) {
     if (!Trace::Enabled()) return;
     Trace::Record r = {{"event", event}};
     if (placement) r["placement"] = *placement;
@@ -27,7 +28,9 @@ void Ev(const char* event, const std::string* placement = nullptr, const bool* a
 
 }  // namespace
 
-LocalAdMediation::LocalAdMediation(MediationConfig config) : config_(std::move(config)) { StartRewardedLoad(); }
+LocalAdMediation::LocalAdMediation(MediationConfig config) : config_(std::move(config)) {
+    StartRewardedLoad();
+}
 
 LocalAdMediation::~LocalAdMediation() = default;
 
@@ -52,8 +55,10 @@ bool LocalAdMediation::Fills() const {
 void LocalAdMediation::StartRewardedLoad() {
     if (config_.noAds || !config_.rewardedReady) return;
     pending_.After(config_.loadSeconds, [this] {
-        if (Fills()) SetAvailable(true);
-        else StartRewardedLoad();
+        if (Fills())
+            SetAvailable(true);
+        else
+            StartRewardedLoad();
     });
 }
 
@@ -100,17 +105,21 @@ void LocalAdMediation::HideBanner() {
     bannerVisible_ = false;
 }
 
-// ---- interstitials --------------------------------------------------------------------------------
+// ---- interstitials
+// --------------------------------------------------------------------------------
 
 void LocalAdMediation::LoadInterstitial() {
     Op("loadInterstitial");
-    if (config_.noAds || !config_.interstitialReady || interstitialPrepared_ || interstitialLoading_) return;
+    if (config_.noAds || !config_.interstitialReady || interstitialPrepared_ ||
+        interstitialLoading_)
+        return;
     interstitialLoading_ = true;
     // An empty load leaves nothing prepared; the game asks again, as it would on a phone.
     pending_.After(config_.loadSeconds, [this] {
         interstitialLoading_ = false;
         interstitialPrepared_ = Fills();
-        if (!interstitialPrepared_) Engine::Log::Info("mediation: no interstitial to fill the load");
+        if (!interstitialPrepared_)
+            Engine::Log::Info("mediation: no interstitial to fill the load");
     });
 }
 
@@ -119,8 +128,8 @@ void LocalAdMediation::ShowInterstitial() {
     if (!interstitialPrepared_ || fullScreen_) return;
     interstitialPrepared_ = false;
     const int64_t now = NowTicks();
-    fullScreen_ = FullScreenAd{"interstitial", false, now, now + SecondsToTicks(config_.interstitialSeconds),
-                               AdEnding::Earned};
+    fullScreen_ = FullScreenAd{"interstitial", false, now,
+                               now + SecondsToTicks(config_.interstitialSeconds), AdEnding::Earned};
     // Opened reaches the game at the next frame's start, like every other event.
     pending_.After(0, [this] {
         Ev("interstitialOpened");
@@ -132,13 +141,15 @@ void LocalAdMediation::ShowInterstitial() {
     });
 }
 
-// ---- rewarded videos ------------------------------------------------------------------------------
+// ---- rewarded videos
+// ------------------------------------------------------------------------------
 
 void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
     Op("showRewarded", &placementName);
     if (!rewardedAvailable_ || fullScreen_) return;
     MediationPlacement p{true, config_.rewardedEnding};
-    if (auto it = config_.placements.find(placementName); it != config_.placements.end()) p = it->second;
+    if (auto it = config_.placements.find(placementName); it != config_.placements.end())
+        p = it->second;
     if (!p.ready) return;
     if (p.ending == AdEnding::Failed) {
         // A video that cannot play never opens, so the game never freezes for it.
@@ -147,7 +158,8 @@ void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
     }
     SetAvailable(false);
     const int64_t now = NowTicks();
-    fullScreen_ = FullScreenAd{placementName, true, now, now + SecondsToTicks(config_.rewardedSeconds), p.ending};
+    fullScreen_ = FullScreenAd{placementName, true, now,
+                               now + SecondsToTicks(config_.rewardedSeconds), p.ending};
     pending_.After(0, [this] {
         Ev("rewardedOpened");
         onRewardedVideoOpened.Invoke();

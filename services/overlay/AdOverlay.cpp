@@ -32,8 +32,12 @@ struct RectDesc {
     Vector2 size{100, 100};
 };
 
-RectDesc Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
-RectDesc At(Vector2 anchor, Vector2 position, Vector2 size) { return {anchor, anchor, {0.5f, 0.5f}, position, size}; }
+RectDesc Stretch() {
+    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+}
+RectDesc At(Vector2 anchor, Vector2 position, Vector2 size) {
+    return {anchor, anchor, {0.5f, 0.5f}, position, size};
+}
 
 GameObject* MakeRect(const std::string& name, GameObject* parent, const RectDesc& d) {
     GameObject* go = GameObject::Create(name);
@@ -57,8 +61,9 @@ Image* MakeImage(const std::string& name, GameObject* parent, const RectDesc& d,
     return image;
 }
 
-Text* MakeText(const std::string& name, GameObject* parent, const RectDesc& d, const std::string& text,
-               float size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
+Text* MakeText(const std::string& name, GameObject* parent, const RectDesc& d,
+               const std::string& text, float size, Color color,
+               TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
     GameObject* go = MakeRect(name, parent, d);
     auto* label = go->AddComponent<Text>();
     label->text = text;
@@ -70,12 +75,12 @@ Text* MakeText(const std::string& name, GameObject* parent, const RectDesc& d, c
     return label;
 }
 
-Button* MakeButton(const std::string& name, GameObject* parent, const RectDesc& d, const std::string& text,
-                   Color face, Color textColor, Text** label = nullptr) {
+Button* MakeButton(const std::string& name, GameObject* parent, const RectDesc& d,
+                   const std::string& text, Color face, Color textColor, Text** label = nullptr) {
     Image* image = MakeImage(name, parent, d, face, ImageShape::RoundedRectangle, d.size.y * 0.5f);
     auto* button = image->gameObject()->AddComponent<Button>();
-    Text* t = MakeText("Label", image->gameObject(), Stretch(), text, std::min(44.0f, d.size.y * 0.5f), textColor,
-                       TextAnchor::MiddleCenter, true);
+    Text* t = MakeText("Label", image->gameObject(), Stretch(), text,
+                       std::min(44.0f, d.size.y * 0.5f), textColor, TextAnchor::MiddleCenter, true);
     if (label) *label = t;
     return button;
 }
@@ -93,7 +98,8 @@ std::string ReadPage(const std::string& file) {
     if (text.size() > MaxPageBytes) {
         text.resize(MaxPageBytes);
         // Never cut a UTF-8 character in half.
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+            text.pop_back();
         if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80)) text.pop_back();
         text += "…";
     }
@@ -109,7 +115,8 @@ void AdOverlayView::LateUpdate() {
     if (overlay) overlay->Sync();
 }
 
-AdOverlay::AdOverlay(LocalChannel& channel, LocalAdMediation& mediation) : channel_(channel), mediation_(mediation) {
+AdOverlay::AdOverlay(LocalChannel& channel, LocalAdMediation& mediation)
+    : channel_(channel), mediation_(mediation) {
     channel_.SetPresenter(this);
 }
 
@@ -148,38 +155,42 @@ void AdOverlay::Build() {
                           TextAnchor::MiddleCenter, true);
     Image* creative = MakeImage("Creative", fullScreen_, At({0.5f, 0.5f}, {0, 60}, {860, 860}),
                                 Color{0.98f, 0.62f, 0.22f, 1}, ImageShape::RoundedRectangle, 48);
-    MakeText("Pitch", creative->gameObject(), Stretch(), "Upfloat\n\n本地替身广告\n(桌面版不播放真实广告)", 60, White,
-             TextAnchor::MiddleCenter, true);
+    MakeText("Pitch", creative->gameObject(), Stretch(),
+             "Upfloat\n\n本地替身广告\n(桌面版不播放真实广告)", 60, White, TextAnchor::MiddleCenter,
+             true);
     Image* track = MakeImage("Progress", fullScreen_, At({0.5f, 0.5f}, {0, -460}, {860, 20}),
                              Color{1, 1, 1, 0.18f}, ImageShape::RoundedRectangle, 10);
-    Image* fill = MakeImage("Fill", track->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
-                            Color{0.98f, 0.62f, 0.22f, 1}, ImageShape::RoundedRectangle, 10);
+    Image* fill =
+        MakeImage("Fill", track->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
+                  Color{0.98f, 0.62f, 0.22f, 1}, ImageShape::RoundedRectangle, 10);
     progress_ = fill->gameObject()->GetComponent<RectTransform>();
     fullHint_ = MakeText("Hint", fullScreen_, At({0.5f, 0.5f}, {0, -560}, {900, 120}), "", 38,
                          Color{1, 1, 1, 0.8f});
-    Image* pill = MakeImage("Countdown", fullScreen_, At({1, 1}, {-150, -90}, {200, 90}), Color{0, 0, 0, 0.55f},
-                            ImageShape::RoundedRectangle, 45);
-    countdown_ = MakeText("Seconds", pill->gameObject(), Stretch(), "", 42, White, TextAnchor::MiddleCenter, true);
-    Button* close = MakeButton("Close", fullScreen_, At({0, 1}, {150, -90}, {220, 90}), "× 关闭", Color{1, 1, 1, 0.9f},
-                               Ink);
+    Image* pill = MakeImage("Countdown", fullScreen_, At({1, 1}, {-150, -90}, {200, 90}),
+                            Color{0, 0, 0, 0.55f}, ImageShape::RoundedRectangle, 45);
+    countdown_ = MakeText("Seconds", pill->gameObject(), Stretch(), "", 42, White,
+                          TextAnchor::MiddleCenter, true);
+    Button* close = MakeButton("Close", fullScreen_, At({0, 1}, {150, -90}, {220, 90}), "× 关闭",
+                               Color{1, 1, 1, 0.9f}, Ink);
     close->onClick.AddListener([this] { OnCloseFullScreen(); });
 
     Image* backdrop = MakeImage("Panel", root, Stretch(), Color{0, 0, 0, 0.6f});
     panel_ = backdrop->gameObject();
-    Image* box = MakeImage("Box", panel_, At({0.5f, 0.5f}, {0, 0}, {940, 1400}), White, ImageShape::RoundedRectangle,
-                           40);
-    panelTitleText_ = MakeText("Title", box->gameObject(), At({0.5f, 1}, {0, -90}, {860, 90}), "", 52, Ink,
-                               TextAnchor::MiddleCenter, true);
-    panelBody_ = MakeText("Body", box->gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 20}, {-100, -420}}, "", 32,
-                          Ink, TextAnchor::UpperLeft);
+    Image* box = MakeImage("Box", panel_, At({0.5f, 0.5f}, {0, 0}, {940, 1400}), White,
+                           ImageShape::RoundedRectangle, 40);
+    panelTitleText_ = MakeText("Title", box->gameObject(), At({0.5f, 1}, {0, -90}, {860, 90}), "",
+                               52, Ink, TextAnchor::MiddleCenter, true);
+    panelBody_ =
+        MakeText("Body", box->gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 20}, {-100, -420}},
+                 "", 32, Ink, TextAnchor::UpperLeft);
     panelBody_->verticalOverflow = VerticalWrapMode::Truncate;
     Text* confirmLabel = nullptr;
-    Button* confirm = MakeButton("Confirm", box->gameObject(), At({0.5f, 0}, {0, 110}, {420, 110}), "",
-                                 Color{0.16f, 0.42f, 0.86f, 1}, White, &confirmLabel);
+    Button* confirm = MakeButton("Confirm", box->gameObject(), At({0.5f, 0}, {0, 110}, {420, 110}),
+                                 "", Color{0.16f, 0.42f, 0.86f, 1}, White, &confirmLabel);
     panelConfirmLabel_ = confirmLabel;
     confirm->onClick.AddListener([this] { OnPanelConfirm(); });
-    Button* cancel = MakeButton("Cancel", box->gameObject(), At({0.5f, 0}, {0, 250}, {420, 110}), "取消",
-                                Color{0.9f, 0.9f, 0.92f, 1}, Ink);
+    Button* cancel = MakeButton("Cancel", box->gameObject(), At({0.5f, 0}, {0, 250}, {420, 110}),
+                                "取消", Color{0.9f, 0.9f, 0.92f, 1}, Ink);
     panelCancel_ = cancel->gameObject();
     cancel->onClick.AddListener([this] { ClosePanel(); });
 
@@ -187,7 +198,8 @@ void AdOverlay::Build() {
     SetActive(banner_, false);
     SetActive(panel_, false);
     // A panel opened before the UI existed (or before a reset rebuilt it) shows now.
-    if (panelKind_ != PanelKind::None) OpenPanel(panelKind_, panelTitle_, panelBodyText_, panelConfirmText_);
+    if (panelKind_ != PanelKind::None)
+        OpenPanel(panelKind_, panelTitle_, panelBodyText_, panelConfirmText_);
 }
 
 void AdOverlay::Sync() {
@@ -200,16 +212,19 @@ void AdOverlay::Sync() {
 void AdOverlay::SyncFullScreen() {
     const std::optional<FullScreenAd>& fromChannel = channel_.fullScreen();
     const std::optional<FullScreenAd>& fromMediation = mediation_.fullScreen();
-    const FullScreenAd* ad = fromChannel ? &*fromChannel : (fromMediation ? &*fromMediation : nullptr);
+    const FullScreenAd* ad =
+        fromChannel ? &*fromChannel : (fromMediation ? &*fromMediation : nullptr);
     fullFromChannel_ = fromChannel.has_value();
     SetActive(fullScreen_, ad != nullptr);
     if (!ad) return;
     const int64_t now = NowTicks();
     const double left = ad->SecondsLeft(now);
     const double total = std::max(1e-9, TicksToSeconds(ad->endTicks - ad->startTicks));
-    fullTitle_->SetText(std::string(ad->rewarded ? "激励视频" : "插屏广告") + " · " + ad->placement);
+    fullTitle_->SetText(std::string(ad->rewarded ? "激励视频" : "插屏广告") + " · " +
+                        ad->placement);
     countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left))) + " 秒");
-    fullHint_->SetText(ad->rewarded ? "看完视频即可获得奖励，提前关闭没有奖励" : "广告结束后自动关闭");
+    fullHint_->SetText(ad->rewarded ? "看完视频即可获得奖励，提前关闭没有奖励"
+                                    : "广告结束后自动关闭");
     const float fraction = static_cast<float>(std::clamp(1.0 - left / total, 0.0, 1.0));
     progress_->sizeDelta = {860 * fraction, 0};
 }
@@ -279,8 +294,10 @@ void AdOverlay::OnPanelConfirm() {
 }
 
 void AdOverlay::OnCloseFullScreen() {
-    if (fullFromChannel_) channel_.PlayerClosesFullScreen();
-    else mediation_.PlayerClosesFullScreen();
+    if (fullFromChannel_)
+        channel_.PlayerClosesFullScreen();
+    else
+        mediation_.PlayerClosesFullScreen();
     SyncFullScreen();
 }
 
@@ -293,10 +310,13 @@ void AdOverlay::ShowLegalPage(const std::string& title, const std::string& file)
     OpenPanel(PanelKind::Legal, title, text, "关闭");
 }
 
-void AdOverlay::ShowExitDialog() { OpenPanel(PanelKind::Exit, "退出游戏", "确定要退出游戏吗？", "退出"); }
+void AdOverlay::ShowExitDialog() {
+    OpenPanel(PanelKind::Exit, "退出游戏", "确定要退出游戏吗？", "退出");
+}
 
 void AdOverlay::ShowMoreGames() {
-    OpenPanel(PanelKind::MoreGames, "更多游戏", "渠道的游戏推荐会出现在这里。\n桌面版没有渠道商店。", "关闭");
+    OpenPanel(PanelKind::MoreGames, "更多游戏",
+              "渠道的游戏推荐会出现在这里。\n桌面版没有渠道商店。", "关闭");
 }
 
 }  // namespace Services

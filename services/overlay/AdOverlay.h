@@ -62,7 +62,8 @@ private:
     void OnFrameBegin() override { Sync(); }
     void OnWorldReset() override;
     void Build();
-    void OpenPanel(PanelKind kind, const std::string& title, const std::string& body, const std::string& confirm);
+    void OpenPanel(PanelKind kind, const std::string& title, const std::string& body,
+                   const std::string& confirm);
     void ClosePanel();
     void OnCloseFullScreen();
     void OnPanelConfirm();

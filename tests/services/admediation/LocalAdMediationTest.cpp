@@ -15,8 +15,8 @@
 namespace Services {
 namespace {
 
-using Engine::Testing::TestWorld;
 using Engine::Trace;
+using Engine::Testing::TestWorld;
 using Names = std::vector<std::string>;
 
 MediationConfig Config() {
@@ -84,7 +84,8 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
         const char* placement;
         Names after;  // events from the ask until the next video has loaded
     };
-    const Names earned = {"unavailable", "rewardedOpened", "rewarded", "rewardedClosed", "available"};
+    const Names earned = {"unavailable", "rewardedOpened", "rewarded", "rewardedClosed",
+                          "available"};
     const Case cases[] = {
         {"Shop_Tool", earned},
         {"Unlisted_Place", earned},  // the default ending
@@ -103,8 +104,10 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
         EXPECT_TRUE(events->names.empty()) << "nothing is raised inside the call";
         Seconds(5);  // 3 s of video, 1 s to load the next one
         EXPECT_EQ(events->names, c.after);
-        if (c.after == earned) EXPECT_EQ(events->rewarded, Names{c.placement});
-        else EXPECT_TRUE(events->rewarded.empty());
+        if (c.after == earned)
+            EXPECT_EQ(events->rewarded, Names{c.placement});
+        else
+            EXPECT_TRUE(events->rewarded.empty());
         EXPECT_FALSE(local->fullScreen());
         local.reset();
         TearDown();
@@ -129,16 +132,19 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EventsArriveAtFrameStartsInTime_WithT
 
     std::vector<Trace::Record> records = Trace::Of("mediation");
     Names seen;
-    for (const auto& r : records) seen.push_back(r.contains("op") ? "op:" + r["op"].get<std::string>() : r["event"].get<std::string>());
-    EXPECT_EQ(seen, (Names{"availability", "op:showRewarded", "availability", "rewardedOpened", "rewarded",
-                           "rewardedClosed", "availability"}));
+    for (const auto& r : records)
+        seen.push_back(r.contains("op") ? "op:" + r["op"].get<std::string>()
+                                        : r["event"].get<std::string>());
+    EXPECT_EQ(seen, (Names{"availability", "op:showRewarded", "availability", "rewardedOpened",
+                           "rewarded", "rewardedClosed", "availability"}));
     EXPECT_EQ(records[1]["placement"], "Shop_Tool");
     EXPECT_EQ(records[4]["placement"], "Shop_Tool");
     EXPECT_EQ(records[0]["available"], true);
     EXPECT_EQ(records[2]["available"], false);
 }
 
-TEST_F(LocalAdMediationTest, RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsNothing_AfterItsEnd_Grants) {
+TEST_F(LocalAdMediationTest,
+       RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsNothing_AfterItsEnd_Grants) {
     for (double watched : {1.0, 3.1}) {
         SCOPED_TRACE(watched);
         SetUp();
@@ -214,7 +220,8 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         const char* name;
         bool noAds, bannerReady, interstitialReady, rewardedReady;
     };
-    const Case cases[] = {{"no ads", true, true, true, true}, {"nothing ready", false, false, false, false}};
+    const Case cases[] = {{"no ads", true, true, true, true},
+                          {"nothing ready", false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -279,7 +286,8 @@ TEST_F(LocalAdMediationTest, WorldReset_DropsWhatWasScheduledOnTheOldClock) {
     events->Clear();
     EXPECT_FALSE(local->fullScreen());
     Seconds(5);
-    EXPECT_EQ(events->names, Names{"available"}) << "a fresh start loads again and grants nothing old";
+    EXPECT_EQ(events->names, Names{"available"})
+        << "a fresh start loads again and grants nothing old";
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ protected:
         services = std::make_unique<LocalServices>(c, std::string());
         overlay = std::make_unique<AdOverlay>(services->channel(), services->mediation());
         services->channel().SetQuitHandler([this] { quit = true; });
-        services->mediation().onRewardedVideoRewarded.Add([this](const AdPlacement&) { ++rewarded; });
+        services->mediation().onRewardedVideoRewarded.Add(
+            [this](const AdPlacement&) { ++rewarded; });
         Frames(1);
     }
     void TearDown() override {
@@ -56,7 +57,9 @@ protected:
         services.reset();
         UiFixture::TearDown();
     }
-    GameObject* Find(const std::string& path) const { return GameObject::Find("ServicesOverlay/" + path); }
+    GameObject* Find(const std::string& path) const {
+        return GameObject::Find("ServicesOverlay/" + path);
+    }
     bool Shown(const std::string& path) const {
         GameObject* go = Find(path);
         return go && go->activeInHierarchy();
@@ -89,7 +92,8 @@ TEST_F(AdOverlayTest, RewardedVideo_FullScreenWithCountdown_ClosedEarlyGrantsNot
     EXPECT_EQ(TextOf("FullScreen/Countdown/Seconds"), "3 秒");
     Seconds(1);
     EXPECT_EQ(TextOf("FullScreen/Countdown/Seconds"), "2 秒");
-    const float filled = Find("FullScreen/Progress/Fill")->GetComponent<Engine::RectTransform>()->sizeDelta.x;
+    const float filled =
+        Find("FullScreen/Progress/Fill")->GetComponent<Engine::RectTransform>()->sizeDelta.x;
     EXPECT_NEAR(filled, 860.0f / 3, 20) << "the bar shows how much has played";
     TapOn("FullScreen/Close");
     EXPECT_FALSE(Shown("FullScreen"));
@@ -163,7 +167,8 @@ TEST_F(AdOverlayTest, LegalPage_ShowsItsTextInAPanel) {
     Frames(1);
     ASSERT_TRUE(Shown("Panel"));
     EXPECT_EQ(TextOf("Panel/Box/Title"), "隐私政策");
-    EXPECT_NE(TextOf("Panel/Box/Body").find("analytics.sqlite3"), std::string::npos) << "the page's own text";
+    EXPECT_NE(TextOf("Panel/Box/Body").find("analytics.sqlite3"), std::string::npos)
+        << "the page's own text";
     EXPECT_FALSE(Shown("Panel/Box/Cancel"));
     TapOn("Panel/Box/Confirm");
     EXPECT_FALSE(Shown("Panel"));

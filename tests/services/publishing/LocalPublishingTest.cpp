@@ -14,8 +14,8 @@
 namespace Services {
 namespace {
 
-using Engine::Testing::TestWorld;
 using Engine::Trace;
+using Engine::Testing::TestWorld;
 
 PublishingConfig Config() {
     PublishingConfig c;
@@ -36,7 +36,8 @@ protected:
         events.clear();
         frames.clear();
         local->onLoaded.Add([this](bool success, const std::string& error) {
-            events.push_back(std::string("loaded ") + (success ? "ok" : "failed") + (error.empty() ? "" : " " + error));
+            events.push_back(std::string("loaded ") + (success ? "ok" : "failed") +
+                             (error.empty() ? "" : " " + error));
             frames.push_back(Engine::Time::frameCount);
         });
         local->onReady.Add([this] {
@@ -111,10 +112,12 @@ TEST_F(LocalPublishingTest, RemoteIntegers_ServedOnceReady_ElseTheDefault) {
     };
     sdk.Initialise();
     Seconds(0.2);
-    for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.beforeReady) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.beforeReady) << c.key;
     Seconds(1);
     ASSERT_TRUE(local->IsReady());
-    for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.afterReady) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.afterReady) << c.key;
 }
 
 TEST_F(LocalPublishingTest, Pacing_NoInterstitialWithinItsSecondsOfTheLastOne) {
@@ -154,12 +157,13 @@ TEST_F(LocalPublishingTest, LevelProgress_IsTracedWithItsLevel) {
     Frames(1);
     std::vector<std::string> seen;
     for (const auto& r : Trace::Of("publishing")) {
-        std::string s = r.contains("op") ? r["op"].get<std::string>() : "event " + r["event"].get<std::string>();
+        std::string s = r.contains("op") ? r["op"].get<std::string>()
+                                         : "event " + r["event"].get<std::string>();
         if (r.contains("level")) s += " " + std::to_string(r["level"].get<int64_t>());
         seen.push_back(s);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"initialise", "levelStarted 1", "levelCompleted 1", "levelFailed 12",
-                                              "event loaded"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"initialise", "levelStarted 1", "levelCompleted 1",
+                                              "levelFailed 12", "event loaded"}));
 }
 
 /// The installed stand-ins as the game reaches them: the mediation SDK's interstitials feed
@@ -176,7 +180,8 @@ TEST_F(LocalPublishingTest, InstalledStandIns_InterstitialsShownByMediationArePa
     Seconds(1);
     ASSERT_TRUE(Publishing().MayShowInterstitialNow());
     Mediation().ShowInterstitial();
-    EXPECT_TRUE(Publishing().MayShowInterstitialNow()) << "paced from when it opens, at the next frame";
+    EXPECT_TRUE(Publishing().MayShowInterstitialNow())
+        << "paced from when it opens, at the next frame";
     Frames(1);
     EXPECT_FALSE(Publishing().MayShowInterstitialNow());
     Seconds(10);
