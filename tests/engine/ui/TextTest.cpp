@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/text/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "tests/support/TestWorld.h"
 
 namespace Engine {
 namespace {
@@ -176,6 +182,33 @@ TEST(GameTexts, EveryCharacterHasAGlyph) {
     for (const char* t : texts)
         for (char32_t c : DecodeUtf8(t))
             EXPECT_TRUE(font.HasGlyph(c)) << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in " << t;
+}
+
+// Every character of every string in the content (labels, tips, names), so a text typed into a
+// scene or template never shows a blank box.
+TEST(GameTexts, EveryCharacterInTheContentHasAGlyph) {
+    Font& font = GameFont();
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Testing::SourceAssets())) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
+        ASSERT_FALSE(j.is_discarded()) << entry.path();
+        ++files;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
+            if (v.is_string()) {
+                for (char32_t c : DecodeUtf8(v.get<std::string>())) {
+                    if (c < 0x20) continue;
+                    EXPECT_TRUE(font.HasGlyph(c)) << "no glyph for U+" << std::hex << static_cast<uint32_t>(c)
+                                                  << " in " << entry.path().filename() << ": " << v;
+                }
+            }
+            if (v.is_structured())
+                for (const auto& child : v) walk(child);
+        };
+        walk(j);
+    }
+    EXPECT_GT(files, 0) << "no content under " << Testing::SourceAssets();
 }
 
 }  // namespace
