@@ -19,7 +19,7 @@ public:
 
     /// Alpha of the colour (0..1), the value alpha tweens animate.
     float GetAlpha() const override { return color.a; }
-    void SetAlpha(float alpha) override { color.a = alpha; }
+    void SetAlpha(float value) override { color.a = value; }
 
     /// Colour multiplier of a selectable's state (pressed, disabled); white when none.
     Color tint() const { return tint_; }
