@@ -67,7 +67,12 @@ void main() {
     // Hard edges get one pixel of antialiasing; shadows fade over their softness.
     float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
     vec4 c = vColor;
-    if (fill == 2) c *= texture(uTexture, vUv);
+    if (fill == 2) {
+        // Sprites are stored premultiplied, so filtering never pulls in the colour of clear
+        // texels (dark fringes); the colour is straightened again after the filter.
+        vec4 t = texture(uTexture, vUv);
+        c *= vec4(t.rgb / max(t.a, 1.0 / 255.0), t.a);
+    }
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
@@ -210,6 +215,17 @@ private:
         return id;
     }
 
+    /// Premultiplied and mipmapped: icons are often drawn well below their pixel size.
+    static GLuint SpriteTexture(const Sprite& sprite) {
+        std::vector<uint8_t> px = sprite.pixels();
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+        GLuint id = NewTexture(GL_RGBA8, GL_RGBA, sprite.width(), sprite.height(), px.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        return id;
+    }
+
     GLuint TextureFor(const UiTexture& t) {
         if (t.kind == UiTextureKind::FontPage) {
             Font* font = Font::Default();
@@ -232,8 +248,7 @@ private:
             // Keyed by instance id, never by address: a sprite made in code may die and another
             // take its place in memory.
             Texture& tex = sprites_[t.sprite->GetInstanceID()];
-            if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0)
-                tex.id = NewTexture(GL_RGBA8, GL_RGBA, t.sprite->width(), t.sprite->height(), t.sprite->pixels().data());
+            if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0) tex.id = SpriteTexture(*t.sprite);
             return tex.id ? tex.id : white_;
         }
         return white_;
