@@ -115,14 +115,16 @@ public:
         if (mesh_.vertices.empty()) return;
 
         glUseProgram(program_);
-        glUniform2f(screenLoc_, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        glUniform2f(screenLoc_, static_cast<float>(Screen::width),
+                    static_cast<float>(Screen::height));
         glUniform1i(textureLoc_, 0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         const size_t bytes = mesh_.vertices.size() * sizeof(UiVertex);
         if (bytes > capacity_) {
             capacity_ = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr,
+                         GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
         for (const UiBatch& b : mesh_.batches) {
@@ -148,7 +150,8 @@ public:
 
 private:
     bool Init() {
-        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n"
+                                                    : "#version 330 core\n";
         std::string error;
         GLuint vs = Compile(GL_VERTEX_SHADER, head + VertexSource, error);
         GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, head + FragmentSource, error) : 0;
@@ -185,7 +188,8 @@ private:
         const GLsizei stride = sizeof(UiVertex);
         auto attrib = [&](GLuint index, GLint size, size_t offset) {
             glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset));
         };
         attrib(0, 2, offsetof(UiVertex, x));
         attrib(1, 2, offsetof(UiVertex, u));
@@ -219,7 +223,8 @@ private:
     static GLuint SpriteTexture(const Sprite& sprite) {
         std::vector<uint8_t> px = sprite.pixels();
         for (size_t i = 0; i + 3 < px.size(); i += 4)
-            for (size_t k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+            for (size_t k = 0; k < 3; ++k)
+                px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
         GLuint id = NewTexture(GL_RGBA8, GL_RGBA, sprite.width(), sprite.height(), px.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -229,7 +234,8 @@ private:
     GLuint TextureFor(const UiTexture& t) {
         if (t.kind == UiTextureKind::FontPage) {
             Font* font = Font::Default();
-            if (!font || t.page < 0 || static_cast<size_t>(t.page) >= font->pages().size()) return white_;
+            if (!font || t.page < 0 || static_cast<size_t>(t.page) >= font->pages().size())
+                return white_;
             const FontAtlasPage& page = font->pages()[static_cast<size_t>(t.page)];
             Texture& tex = pages_[t.page];
             if (!tex.id) {
@@ -238,8 +244,8 @@ private:
             } else if (tex.version != page.version) {
                 glBindTexture(GL_TEXTURE_2D, tex.id);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED, GL_UNSIGNED_BYTE,
-                                page.pixels.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED,
+                                GL_UNSIGNED_BYTE, page.pixels.data());
                 tex.version = page.version;
             }
             return tex.id;
@@ -248,7 +254,8 @@ private:
             // Keyed by instance id, never by address: a sprite made in code may die and another
             // take its place in memory.
             Texture& tex = sprites_[t.sprite->GetInstanceID()];
-            if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0) tex.id = SpriteTexture(*t.sprite);
+            if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0)
+                tex.id = SpriteTexture(*t.sprite);
             return tex.id ? tex.id : white_;
         }
         return white_;
@@ -270,7 +277,8 @@ UiGL& Backend() {
 
 struct Hooks {
     Hooks() {
-        World::AddHook(Stage::Render, [] { Backend().Draw(); }, UiOrder);
+        World::AddHook(
+            Stage::Render, [] { Backend().Draw(); }, UiOrder);
     }
 };
 const Hooks hooks;

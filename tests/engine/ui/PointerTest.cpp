@@ -34,15 +34,22 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
         {"pressed elsewhere, released on it", {{Op::Down, off}, {Op::Up, on}}, 0},
         {"pressed on it, released on another button", {{Op::Down, on}, {Op::Up, other}}, 0},
         {"not interactable", {{Op::SetInteractable, {}, false}, {Op::Down, on}, {Op::Up, on}}, 0},
-        {"made not interactable while held", {{Op::Down, on}, {Op::SetInteractable, {}, false}, {Op::Up, on}}, 0},
-        {"made interactable again", {{Op::SetInteractable, {}, false}, {Op::SetInteractable, {}, true},
-                                     {Op::Down, on}, {Op::Up, on}}, 1},
+        {"made not interactable while held",
+         {{Op::Down, on}, {Op::SetInteractable, {}, false}, {Op::Up, on}},
+         0},
+        {"made interactable again",
+         {{Op::SetInteractable, {}, false},
+          {Op::SetInteractable, {}, true},
+          {Op::Down, on},
+          {Op::Up, on}},
+         1},
     };
     for (const Case& c : cases) {
         World::Reset();
         GameObject* canvas = MakeCanvas();
         auto* button = MakeImage("Play", canvas, {0.5f, 0.5f}, {300, 120})->AddComponent<Button>();
-        auto* second = MakeImage("Shop", canvas, {0.5f, 0.5f}, {300, 120}, {0, 440})->AddComponent<Button>();
+        auto* second =
+            MakeImage("Shop", canvas, {0.5f, 0.5f}, {300, 120}, {0, 440})->AddComponent<Button>();
         int clicks = 0, secondClicks = 0;
         button->onClick.AddListener([&] { ++clicks; });
         second->onClick.AddListener([&] { ++secondClicks; });
@@ -87,13 +94,23 @@ TEST_F(PointerTest, HiddenPanelsCatchNothingAndTheTopmostTargetWins) {
     };
     const Case cases[] = {
         {"shown", [](GameObject*) {}, true},
-        {"scaled to 0", [](GameObject* p) { p->transform()->SetLocalScale({0, 0, 0}); }, false},
-        {"scaled to 0 on one axis", [](GameObject* p) { p->transform()->SetLocalScale({1, 0, 1}); }, false},
+        {"scaled to 0",
+         [](GameObject* p) {
+             p->transform()->SetLocalScale({0, 0, 0});
+         },
+         false},
+        {"scaled to 0 on one axis",
+         [](GameObject* p) {
+             p->transform()->SetLocalScale({1, 0, 1});
+         },
+         false},
         {"inactive", [](GameObject* p) { p->SetActive(false); }, false},
-        {"image not a raycast target", [](GameObject* p) {
+        {"image not a raycast target",
+         [](GameObject* p) {
              p->transform()->Find("Ok")->gameObject()->GetComponent<Image>()->raycastTarget = false;
              p->GetComponent<Image>()->raycastTarget = false;
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         World::Reset();
@@ -203,7 +220,8 @@ TEST_F(PointerTest, CopiesUnderTheCanvasBindToTheirOwnPartsAndGoAwayOnTime) {
         UiMesh mesh;
         Ui::BuildMesh(mesh);
         size_t n = 0;
-        for (const UiVertex& v : mesh.vertices) n += v.fill == static_cast<float>(UiFill::Glyph) ? 1 : 0;
+        for (const UiVertex& v : mesh.vertices)
+            n += v.fill == static_cast<float>(UiFill::Glyph) ? 1 : 0;
         return n;
     };
     EXPECT_EQ(tipGlyphs(), 6u * 6u);  // six glyphs of two triangles

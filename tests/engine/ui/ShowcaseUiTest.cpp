@@ -28,7 +28,8 @@ protected:
     }
     static GameObject* Find(const std::string& path) {
         for (GameObject* root : World::RootObjects())
-            if (root->name == "ShowcaseUi") return path.empty() ? root : root->transform()->Find(path)->gameObject();
+            if (root->name == "ShowcaseUi")
+                return path.empty() ? root : root->transform()->Find(path)->gameObject();
         return nullptr;
     }
     static std::string GemText() { return Find("TopBar/Gems/Amount")->GetComponent<Text>()->text; }
@@ -73,9 +74,13 @@ TEST_F(ShowcaseUi, AClickThatCannotLandSaysWhyAndDoesNothing) {
     };
     const Case cases[] = {
         {"no such object", [] {}, "ShowcaseUi/Panel/Nope", "no object at"},
-        {"panel scaled to 0", [] { Find("Panel")->transform()->SetLocalScale({0, 0, 0}); },
+        {"panel scaled to 0",
+         [] {
+             Find("Panel")->transform()->SetLocalScale({0, 0, 0});
+         },
          "ShowcaseUi/Panel/ClaimButton", "scaled to 0"},
-        {"panel inactive", [] { Find("Panel")->SetActive(false); }, "ShowcaseUi/Panel/ClaimButton", "inactive"},
+        {"panel inactive", [] { Find("Panel")->SetActive(false); }, "ShowcaseUi/Panel/ClaimButton",
+         "inactive"},
         {"covered by a later target",
          [] {
              // Drawn after the panel, so it takes the press.
@@ -109,9 +114,10 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
         const std::string png = dir + "/ui.png";
         const std::string res = std::to_string(size.w) + "x" + std::to_string(size.h);
         // The GL driver keeps allocations until exit; leaks are checked by the headless tests.
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" + UpfloatBinary() +
-                                "' --assets '" + SourceAssets() + "' --data-dir '" + dir + "' --scene 3 --window " +
-                                res + " --screenshot '" + png + "' --at 0.2";
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
+                                UpfloatBinary() + "' --assets '" + SourceAssets() +
+                                "' --data-dir '" + dir + "' --scene 3 --window " + res +
+                                " --screenshot '" + png + "' --at 0.2";
         std::string out;
         ASSERT_EQ(RunCommand(cmd, out), 0) << out;
         std::string error;
@@ -128,7 +134,9 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
 
         auto pixel = [&](int x, int yUp) {  // yUp: pixels from the bottom, like the layout
             const int y = shot->height() - 1 - std::clamp(yUp, 0, shot->height() - 1);
-            const uint8_t* p = &shot->pixels()[(static_cast<size_t>(y) * shot->width() + std::clamp(x, 0, shot->width() - 1)) * 4];
+            const uint8_t* p = &shot->pixels()[(static_cast<size_t>(y) * shot->width() +
+                                                std::clamp(x, 0, shot->width() - 1)) *
+                                               4];
             return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
         };
         auto white = [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
@@ -137,7 +145,8 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
         auto share = [&](Rect box, auto test) {
             int hit = 0, all = 0;
             for (int y = static_cast<int>(box.yMin()); y < static_cast<int>(box.yMax()); ++y)
-                for (int x = static_cast<int>(box.xMin()); x < static_cast<int>(box.xMax()); ++x, ++all)
+                for (int x = static_cast<int>(box.xMin()); x < static_cast<int>(box.xMax());
+                     ++x, ++all)
                     hit += test(pixel(x, y)) ? 1 : 0;
             return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
         };
@@ -151,8 +160,10 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
             for (size_t i = from; i < std::min(to, l.glyphs.size()); ++i) {
                 const Rect& q = l.glyphs[i].quad;
-                const Vector2 a = node.toScreen.Apply({q.xMin(), q.yMin()}), b = node.toScreen.Apply({q.xMax(), q.yMax()});
-                x0 = std::min(x0, a.x), y0 = std::min(y0, a.y), x1 = std::max(x1, b.x), y1 = std::max(y1, b.y);
+                const Vector2 a = node.toScreen.Apply({q.xMin(), q.yMin()}),
+                              b = node.toScreen.Apply({q.xMax(), q.yMax()});
+                x0 = std::min(x0, a.x), y0 = std::min(y0, a.y), x1 = std::max(x1, b.x),
+                y1 = std::max(y1, b.y);
             }
             return Rect{x0, y0, x1 - x0, y1 - y0};
         };
@@ -162,7 +173,8 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
         EXPECT_GT(share(words, white), 0.15f);
         EXPECT_EQ(share(words, yellow), 0.0f);
         EXPECT_GT(share(number, yellow), 0.15f);
-        const Rect sky{words.x, words.yMax() + words.height * 0.5f, number.xMax() - words.x, words.height};
+        const Rect sky{words.x, words.yMax() + words.height * 0.5f, number.xMax() - words.x,
+                       words.height};
         EXPECT_EQ(share(sky, white), 0.0f);
         EXPECT_EQ(share(sky, yellow), 0.0f);
 
@@ -175,7 +187,8 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
 
         // The button's face is its own green left of its label.
         const Rect label = inkBox("Panel/ClaimButton/Label", 0, 2);
-        const Color face = pixel(static_cast<int>(label.x - 4 * margin), static_cast<int>(label.center().y));
+        const Color face =
+            pixel(static_cast<int>(label.x - 4 * margin), static_cast<int>(label.center().y));
         EXPECT_NEAR(face.r, 0x46 / 255.0f, 0.03f);
         EXPECT_NEAR(face.g, 0xC4 / 255.0f, 0.03f);
         EXPECT_NEAR(face.b, 0x6E / 255.0f, 0.03f);

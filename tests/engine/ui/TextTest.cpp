@@ -33,7 +33,8 @@ const Rect kWide{-500, -100, 1000, 200};
 TEST(RichText, NestedTagsColourTheirSpans) {
     TextSettings s;
     s.color = {1, 1, 1, 0.5f};  // a label half faded
-    const std::string text = "<color=#FF0000>钻<b>石<color=yellow>不</color>足</b></color>！<color=#00FF0080>!</color>";
+    const std::string text =
+        "<color=#FF0000>钻<b>石<color=yellow>不</color>足</b></color>！<color=#00FF0080>!</color>";
     TextLayout l = LayoutText(GameFont(), text, s, kWide, 1.0f);
     ASSERT_EQ(Codepoints(l), U"钻石不足！!");
     struct Want {
@@ -41,8 +42,11 @@ TEST(RichText, NestedTagsColourTheirSpans) {
         bool fromTag;
     };
     const Want want[] = {
-        {{1, 0, 0, 0.5f}, true},       {{1, 0, 0, 0.5f}, true}, {{1, 1, 0, 0.5f}, true},
-        {{1, 0, 0, 0.5f}, true},       {{1, 1, 1, 0.5f}, false},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 1, 0, 0.5f}, true},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 1, 1, 0.5f}, false},
         {{0, 1, 0, 128 / 255.0f * 0.5f}, true},  // the span's own alpha, faded with the label
     };
     for (size_t i = 0; i < l.glyphs.size(); ++i) {
@@ -61,7 +65,7 @@ TEST(RichText, BoldAndSizeTagsChangeTheGlyphs) {
     TextLayout plain = LayoutText(GameFont(), "H", s, kWide, 1.0f);
     TextLayout tagged = LayoutText(GameFont(), "<b>H</b><size=80>H</size>H", s, kWide, 1.0f);
     ASSERT_EQ(tagged.glyphs.size(), 3u);
-    EXPECT_GT(tagged.glyphs[0].pixelWidth, plain.glyphs[0].pixelWidth);         // bold
+    EXPECT_GT(tagged.glyphs[0].pixelWidth, plain.glyphs[0].pixelWidth);           // bold
     EXPECT_GT(tagged.glyphs[1].pixelHeight, 1.8f * plain.glyphs[0].pixelHeight);  // size 80
     EXPECT_EQ(tagged.glyphs[2].pixelWidth, plain.glyphs[0].pixelWidth);           // closed again
     // Every glyph of the line shares the baseline of the tallest.
@@ -79,10 +83,11 @@ TEST(RichText, BrokenTagsShowAsTyped) {
         {"a</b>b", U"a</b>b"},
         {"<size=-3>x", U"<size=-3>x"},
         {"1<2 and 3>2", U"1<2and3>2"},  // blanks are not glyphs
-        {"<b>x", U"x"},                   // an unclosed tag runs to the end
+        {"<b>x", U"x"},                 // an unclosed tag runs to the end
         {"<COLOR=Red>x</color>", U"x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Codepoints(LayoutText(GameFont(), c.text, s, kWide, 1.0f)), c.shown) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Codepoints(LayoutText(GameFont(), c.text, s, kWide, 1.0f)), c.shown) << c.text;
     s.richText = false;
     EXPECT_EQ(Codepoints(LayoutText(GameFont(), "<b>x</b>", s, kWide, 1.0f)), U"<b>x</b>");
 }
@@ -96,7 +101,8 @@ TEST(TextLayoutTest, WrapsChineseBetweenCharactersButNotBeforeClosingPunctuation
     ASSERT_GE(l.lineCount, 3);
     for (size_t i = 1; i < l.glyphs.size(); ++i) {
         if (l.glyphs[i].line != l.glyphs[i - 1].line) {
-            EXPECT_NE(l.glyphs[i].codepoint, U'！') << "a line starts with closing punctuation at glyph " << i;
+            EXPECT_NE(l.glyphs[i].codepoint, U'！')
+                << "a line starts with closing punctuation at glyph " << i;
             EXPECT_LT(l.glyphs[i].quad.yMax(), l.glyphs[i - 1].quad.yMax());
         }
         EXPECT_LE(l.glyphs[i].quad.xMax(), narrow.xMax() + 1) << i;
@@ -173,15 +179,40 @@ TEST(TextLayoutTest, GlyphsAreRasterisedAtTheScreenScale) {
 // shown in the consoles, and the digits and signs that counters print.
 TEST(GameTexts, EveryCharacterHasAGlyph) {
     const char* const texts[] = {
-        "关卡 ", "钻石不足！！", "该名字不可用", "放弃", "点击按钮", "钻石到账", "获得钻石", "点击钻石猪",
-        "飞钻石", "选择道具球", "连接道具球", "戳破道具球", "进洞", "转盘", "转盘奖励", "购买皮肤", "获得皮肤",
-        "选择皮肤", "胜利结算", "炸弹爆炸", "新角色进度增长", "跳关", "角色进度", "商店界面", "有广告状态",
-        "无广告状态", "0123456789+-x%.:/", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+        "关卡 ",
+        "钻石不足！！",
+        "该名字不可用",
+        "放弃",
+        "点击按钮",
+        "钻石到账",
+        "获得钻石",
+        "点击钻石猪",
+        "飞钻石",
+        "选择道具球",
+        "连接道具球",
+        "戳破道具球",
+        "进洞",
+        "转盘",
+        "转盘奖励",
+        "购买皮肤",
+        "获得皮肤",
+        "选择皮肤",
+        "胜利结算",
+        "炸弹爆炸",
+        "新角色进度增长",
+        "跳关",
+        "角色进度",
+        "商店界面",
+        "有广告状态",
+        "无广告状态",
+        "0123456789+-x%.:/",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
     };
     Font& font = GameFont();
     for (const char* t : texts)
         for (char32_t c : DecodeUtf8(t))
-            EXPECT_TRUE(font.HasGlyph(c)) << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in " << t;
+            EXPECT_TRUE(font.HasGlyph(c))
+                << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in " << t;
 }
 
 // Every character of every string in the content (labels, tips, names), so a text typed into a
@@ -189,7 +220,8 @@ TEST(GameTexts, EveryCharacterHasAGlyph) {
 TEST(GameTexts, EveryCharacterInTheContentHasAGlyph) {
     Font& font = GameFont();
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Testing::SourceAssets())) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(Testing::SourceAssets())) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
@@ -199,8 +231,9 @@ TEST(GameTexts, EveryCharacterInTheContentHasAGlyph) {
             if (v.is_string()) {
                 for (char32_t c : DecodeUtf8(v.get<std::string>())) {
                     if (c < 0x20) continue;
-                    EXPECT_TRUE(font.HasGlyph(c)) << "no glyph for U+" << std::hex << static_cast<uint32_t>(c)
-                                                  << " in " << entry.path().filename() << ": " << v;
+                    EXPECT_TRUE(font.HasGlyph(c))
+                        << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in "
+                        << entry.path().filename() << ": " << v;
                 }
             }
             if (v.is_structured())
