@@ -9,8 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/text/Font.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiMesh.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/support/TestWorld.h"
 
 namespace Engine {
@@ -242,6 +245,32 @@ TEST(GameTexts, EveryCharacterInTheContentHasAGlyph) {
         walk(j);
     }
     EXPECT_GT(files, 0) << "no content under " << Testing::SourceAssets();
+}
+
+using TextFade = Testing::UiFixture;
+
+// A label faded by a tween takes its coloured spans with it, and its drop shadow too.
+TEST_F(TextFade, AlphaTweenFadesSpansAndShadowWithTheLabel) {
+    GameObject* canvas = MakeCanvas();
+    auto* label = MakeRect("Tutorial", canvas, {0.5f, 0.5f}, {800, 200})->AddComponent<Text>();
+    label->SetText("点<color=#FF000080>击</color>");
+    label->shadowColor = {0, 0, 0, 0.5f};
+    label->SetAlpha(0);
+    DOFade(label, 1, 1.0f).SetEase(Ease::Linear);
+    Seconds(0.5);
+    UiMesh mesh;
+    Ui::BuildMesh(mesh);
+    // Two shadow quads, then two glyph quads, six vertices each.
+    ASSERT_EQ(mesh.vertices.size(), 24u);
+    const float a = label->GetAlpha();
+    EXPECT_NEAR(a, 0.5f, 0.02f);
+    EXPECT_NEAR(mesh.vertices[0].a, 0.5f * a, 1e-3f);  // shadow under the plain glyph
+    EXPECT_NEAR(mesh.vertices[6].a, 0.5f * (128 / 255.0f) * a, 1e-3f);  // under the span
+    EXPECT_NEAR(mesh.vertices[12].a, a, 1e-3f);                         // plain glyph
+    EXPECT_NEAR(mesh.vertices[18].a, (128 / 255.0f) * a, 1e-3f);  // the span's own alpha, faded
+    EXPECT_NEAR(mesh.vertices[18].r, 1, 1e-3f);
+    Seconds(0.6);
+    EXPECT_FLOAT_EQ(label->GetAlpha(), 1);
 }
 
 }  // namespace
