@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "services/local/ServicesConfig.h"
@@ -186,6 +187,32 @@ TEST(ServicesConfigTest, Program_BadSettingsOrRemoteFlag_ExitTwoNamingWhatIsWron
                          out),
               0)
         << out;
+}
+
+/// The flags reach the stand-ins the game talks to: what a two-second boot shows in the trace.
+TEST(ServicesConfigTest, Program_FlagsReachTheStandInsTheGameTalksTo) {
+    struct Case {
+        std::string args;
+        std::string present;  // a trace line part that must appear
+        std::string absent;   // and one that must not
+    };
+    const Case cases[] = {
+        {"", R"("event":"bannerLoaded")", "crxev20Sound"},
+        {"--no-ads", R"("op":"loadBanner")", R"("event":"bannerLoaded")"},
+        {"--remote MergeAndSound=2", "crxev20Sound", "crxev20Control"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = MakeTempDir("flags");
+        std::string out;
+        const std::string command = UpfloatBinary() + " --headless --seconds 2 --data-dir " + dir +
+                                    " --trace " + dir + "/trace.jsonl " + c.args;
+        ASSERT_EQ(RunCommand(command, out), 0) << c.args << ": " << out;
+        std::ifstream in(dir + "/trace.jsonl");
+        const std::string trace((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_NE(trace.find(c.present), std::string::npos) << c.args;
+        EXPECT_EQ(trace.find(c.absent), std::string::npos) << c.args;
+    }
 }
 
 }  // namespace
