@@ -11,7 +11,6 @@
 
 namespace Engine {
 class Outline;
-class Rigidbody;
 class Transform;
 }  // namespace Engine
 class GemManager;
@@ -22,10 +21,11 @@ public:
     Engine::Ref<Engine::Transform> player0StartPos;  ///< first character (and the bonus character)
     Engine::Ref<Engine::Transform> player1StartPos;  ///< second character in two-character levels
     Engine::Ref<LevelEndHole> hole;
-    std::vector<Engine::Ref<Engine::Rigidbody>> obstacles;  ///< frozen until the level starts
+    // Props are held by their transforms until bodies exist; the poses already return at reset.
+    std::vector<Engine::Ref<Engine::Transform>> obstacles;  ///< frozen until the level starts
     /// Each obstacle's own outline (null when it has none), switched off at creation.
     std::vector<Engine::Ref<Engine::Outline>> obstacleOutlines;
-    std::vector<Engine::Ref<Engine::Rigidbody>> resettableObjects;  ///< reset but never frozen
+    std::vector<Engine::Ref<Engine::Transform>> resettableObjects;  ///< reset but never frozen
     std::vector<Engine::Ref<GemManager>> gems;
     EnviromentType currentEnvType = EnviromentType::Default;
     SecondToolType secondToolType = SecondToolType::balloon;
@@ -41,6 +41,7 @@ public:
 
     void Awake() override;
 
+    /// Creation poses of the obstacles, parallel to `obstacles`.
     const std::vector<Engine::Vector3>& obstacleStartPoses() const { return startPoses; }
 
 private:
