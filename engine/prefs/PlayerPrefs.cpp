@@ -1,7 +1,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -119,62 +122,63 @@ const Hooks hooks;
 
 }  // namespace
 
-bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
-    PrefsState& p = P();
-    if (p.db && p.dir == dataDir) return true;
-    Close();
-    const std::string lockPath = dataDir + "/prefs.lock";
-    const std::string dbPath = dataDir + "/prefs.sqlite3";
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot open " + lockPath + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int e = errno;
-        ::close(fd);
-        error = e == EWOULDBLOCK ? "the data dir " + dataDir + " is in use by another upfloat process; close it first"
-                                 : "cannot lock " + lockPath + ": " + std::strerror(e);
-        return false;
-    }
-    sqlite3* db = nullptr;
+namespace {
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+void CloseDb(sqlite3*& db, Statements& st) {
+    FinalizeAll(st);
+    sqlite3_close(db);
+    db = nullptr;
+}
+
+/// A file that SQLite cannot read as a database, or whose pages or table are broken.
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
+/// Opens `dbPath`, checks it and reads every value. Nothing is written before the file has been
+/// found sound, so a damaged file is left byte for byte as it was.
+OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st, std::map<std::string, Value>& values,
+                  std::string& error) {
+    db = nullptr;
     int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    auto fail = [&](const std::string& what) {
-        error = dbPath + ": " + what + " (the file is left as it is)";
-        FinalizeAll(p.st);
-        sqlite3_close(db);
-        ::close(fd);
-        return false;
-    };
-    if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : "cannot be opened");
-    char* msg = nullptr;
-    // The schema first: a file that is not a database fails here, before any pragma writes it.
-    const char* setup =
-        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;";
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::string m = msg ? msg : "cannot be set up";
-        sqlite3_free(msg);
-        return fail("not a readable preferences store: " + m);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot be opened";
+        CloseDb(db, st);
+        return OpenResult::Failed;
     }
-    std::string e;
-    Statements& st = p.st;
-    if (!Prepare(db, "BEGIN IMMEDIATE", &st.begin, e) || !Prepare(db, "COMMIT", &st.commit, e) ||
-        !Prepare(db, "ROLLBACK", &st.rollback, e) ||
-        !Prepare(db, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                 &st.upsert, e) ||
-        !Prepare(db, "DELETE FROM prefs WHERE key = ?1", &st.remove, e) ||
-        !Prepare(db, "DELETE FROM prefs", &st.removeAll, e))
-        return fail(e);
+    auto fail = [&](int code, const std::string& what) {
+        error = what;
+        CloseDb(db, st);
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
 
-    std::map<std::string, Value> values;
+    // quick_check reads every page; the store is a few kilobytes, so this costs nothing at start.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    std::string verdict;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(check, 0);
+        if (t && verdict.empty()) verdict = reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict.empty() ? "the integrity check failed" : verdict);
+
+    // A sound database that already has a prefs table of another shape is not ours to change.
     sqlite3_stmt* select = nullptr;
-    if (!Prepare(db, "SELECT key, kind, value FROM prefs", &select, e)) return fail(e);
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return fail(SQLITE_FORMAT, std::string("its prefs table is not this game's: ") + sqlite3_errmsg(db));
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         Value v;
         v.kind = static_cast<Kind>(sqlite3_column_int(select, 1));
         switch (v.kind) {
@@ -182,19 +186,114 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
             case Kind::Float: v.f = sqlite3_column_double(select, 2); break;
             case Kind::String: {
                 const unsigned char* t = sqlite3_column_text(select, 2);
-                v.s.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                v.s.assign(t ? reinterpret_cast<const char*>(t) : "",
+                           static_cast<size_t>(sqlite3_column_bytes(select, 2)));
                 break;
             }
             default:
-                Log::Warning(std::string("PlayerPrefs: key '") + (key ? key : "") + "' has an unknown kind; ignored");
+                Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath + " has an unknown kind; ignored");
                 continue;
         }
-        if (key) values[key] = std::move(v);
+        values[std::move(key)] = std::move(v);
     }
-    if (rc != SQLITE_DONE) e = sqlite3_errmsg(db);
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail("cannot be read: " + e);
+    if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
 
+    char* msg = nullptr;
+    if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, &msg)) !=
+        SQLITE_OK) {
+        std::string m = msg ? msg : "cannot be set up";
+        sqlite3_free(msg);
+        return fail(rc, m);
+    }
+    std::string e;
+    if (!Prepare(db, "BEGIN IMMEDIATE", &st.begin, e) || !Prepare(db, "COMMIT", &st.commit, e) ||
+        !Prepare(db, "ROLLBACK", &st.rollback, e) ||
+        !Prepare(db,
+                 "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                 &st.upsert, e) ||
+        !Prepare(db, "DELETE FROM prefs WHERE key = ?1", &st.remove, e) ||
+        !Prepare(db, "DELETE FROM prefs", &st.removeAll, e))
+        return fail(SQLITE_ERROR, e);
+    return OpenResult::Ok;
+}
+
+/// Moves a damaged store (with its journal files) to a free name beside it; returns that name.
+bool KeepAside(const std::string& dbPath, std::string& keptAs, std::string& error) {
+    namespace fs = std::filesystem;
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::error_code ec;
+    keptAs = dbPath + ".damaged-" + stamp;
+    for (int n = 2; fs::exists(keptAs, ec) || fs::exists(keptAs + "-wal", ec); ++n)
+        keptAs = dbPath + ".damaged-" + stamp + "-" + std::to_string(n);
+    // The journal files go first and along: left behind, a stale -wal would be replayed into the
+    // fresh store.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (!fs::exists(dbPath + suffix, ec)) continue;
+        fs::rename(dbPath + suffix, keptAs + suffix, ec);
+        if (ec) {
+            error = "cannot move " + dbPath + suffix + " aside: " + ec.message();
+            return false;
+        }
+    }
+    fs::rename(dbPath, keptAs, ec);
+    if (ec) {
+        error = "cannot move " + dbPath + " aside: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
+    PrefsState& p = P();
+    if (p.db && p.dir == dataDir) return true;
+    Close();
+    const std::string lockPath = dataDir + "/prefs.lock";
+    const std::string dbPath = dataDir + "/" + FileName;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    // flock belongs to the open file, not the process, so it also holds against a second Open in
+    // this process and is released by the kernel however the process ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        error = e == EWOULDBLOCK ? "the data dir " + dataDir +
+                                       " is in use by another upfloat process; close that one first or pick "
+                                       "another --data-dir"
+                                 : "cannot lock " + lockPath + ": " + std::strerror(e);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    std::map<std::string, Value> values;
+    std::string why;
+    OpenResult r = OpenDb(dbPath, db, p.st, values, why);
+    if (r == OpenResult::Damaged) {
+        std::string keptAs, moveError;
+        if (!KeepAside(dbPath, keptAs, moveError)) {
+            ::close(fd);
+            error = dbPath + " is damaged (" + why + ") and " + moveError;
+            return false;
+        }
+        Log::Error("PlayerPrefs: " + dbPath + " is damaged (" + why + "); it was kept unchanged as " + keptAs +
+                   " and the game starts with empty preferences");
+        values.clear();
+        r = OpenDb(dbPath, db, p.st, values, why);
+    }
+    if (r != OpenResult::Ok) {
+        ::close(fd);
+        error = dbPath + ": " + why + " (the file is left as it is)";
+        return false;
+    }
     p.db = db;
     p.lockFd = fd;
     p.dir = dataDir;

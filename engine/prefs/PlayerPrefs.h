@@ -7,6 +7,10 @@
 // One process owns a data dir: Open takes an exclusive lock on <data dir>/prefs.lock for the
 // process's life, and a second process is refused before it reads or writes anything.
 //
+// A file that is not a sound store of ours (not a database, broken pages, a foreign table) is
+// never written: it is moved aside whole, with its journal, as prefs.sqlite3.damaged-<UTC time>,
+// the log says where it went, and the store starts empty.
+//
 // The app opens the store at start; code that runs without an explicit Open (tests) gets the
 // store of DataDir::Get() on first use. World::Reset closes it, dropping unsaved changes.
 #include <string>
@@ -15,8 +19,11 @@ namespace Engine {
 
 class PlayerPrefs {
 public:
+    /// The store's file inside the data dir.
+    static constexpr const char* FileName = "prefs.sqlite3";
+
     /// Locks and reads the store of `dataDir`. False with `error` set when another process holds
-    /// it or the file cannot be read as a store (the file is left as it is).
+    /// it or the file cannot be opened at all (the file is left as it is).
     static bool Open(const std::string& dataDir, std::string& error);
     /// Releases the store without saving.
     static void Close();

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/serial/Resources.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/balloons/BalloonManager.h"
@@ -133,6 +134,7 @@ void GameManager::EndLevel() {
         Sdks() && Services::Publishing().MayShowInterstitialNow() && timeSinceLastInGameInter > 5.0f && !NoAds())
         Services::Mediation().ShowInterstitial();
     if (SoundController::I) SoundController::I->PlaySound(2);
+    Engine::Haptics::Play(Engine::HapticImpulse::Success);
     ChangeGameState(GamePhase::End);
     EventContrl::Event("final", std::to_string(Counter()));
 }

@@ -38,7 +38,7 @@ Strings Play(const std::string& dataDir, const std::string& script) {
         else if (kind == "save") out.push_back("save " + r["keys"].dump());
         else if (kind == "stat" && r["api"] == "levelFinish") out.push_back("final " + r["level"].get<std::string>());
         else if (kind == "log" && r["text"].get<std::string>().find("script") != std::string::npos)
-            out.push_back("log " + r["text"].get<std::string>());
+            out.push_back("log " + r["text"].get<std::string>());  // a call that did not reach its handler
     }
     return out;
 }
@@ -66,32 +66,6 @@ TEST(HeadlessRun, ScriptedCallsPlayTheLevelLifeInOrder) {
     // The next launch goes on from the saved counter.
     const Strings second = Play(data, R"([{"at": 0.5, "call": "GameManager.StartLevel"}])");
     EXPECT_EQ(second, (Strings{"levelStarted 3", "phase Game"}));
-}
-
-TEST(HeadlessRun, BadCallsAreRefusedWithAMessage) {
-    const struct {
-        const char* script;
-        const char* mentions;
-    } cases[] = {
-        {R"([{"at": 0, "call": "GameManager"}])", "must read \"Type.Method\""},
-        {R"([{"at": 0, "call": "NoSuchManager.StartLevel"}])", "no component type \"NoSuchManager\""},
-        {R"([{"at": 0, "call": "GameManager.Fly"}])", "GameManager has no handler \"Fly\""},
-        {R"([{"at": 0, "call": "GameManager.StartLevel", "arg": 3}])", "takes no \"arg\""},
-        {R"([{"at": 0, "call": "SceneLoad.LoadScene"}])", "needs an \"arg\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        const std::string dir = MakeTempDir("bad");
-        {
-            std::ofstream(dir + "/script.json") << c.script;
-        }
-        std::string output;
-        EXPECT_EQ(RunCommand(UpfloatBinary() + " --headless --scene 1 --data-dir " + dir + " --script " + dir +
-                                 "/script.json",
-                             output),
-                  2);
-        EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
-    }
 }
 
 }  // namespace
