@@ -30,6 +30,7 @@ void GameFlow::OpenGameScene() {
     Frames(1);
     ASSERT_NE(GameManager::I, nullptr);
     ASSERT_NE(SaveLoad::I, nullptr);
+    publishing.calls.clear();  // the boot singleton's copy started the SDK
 }
 
 std::string GameFlow::LevelName() {

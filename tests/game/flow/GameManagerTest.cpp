@@ -70,7 +70,8 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    EXPECT_EQ(kinds, (Strings{"save", "phase", "stat"}));
+    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "stat"}));
+    EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");
     EXPECT_EQ(stat["level"], "1");  // read after the counter moved
