@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/serial/Resources.h"
 #include "game/balloons/LevelEndHole.h"
 #include "game/balloons/PlayerManager.h"

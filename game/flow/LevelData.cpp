@@ -2,9 +2,20 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "game/balloons/LevelEndHole.h"
 #include "game/level/GemManager.h"
+
+namespace {
+void PutAtRest(Engine::Rigidbody& body, Engine::Vector3 position, Engine::Quaternion rotation) {
+    body.SetVelocity({});
+    body.SetAngularVelocity({});
+    body.SetPosition(position);
+    body.SetRotation(rotation);
+}
+}  // namespace
 
 // The level object is created when its template is copied (or, for a scene-held level, when it
 // first wakes), so the poses recorded here are the designed ones.
@@ -13,11 +24,12 @@ void LevelData::Awake() {
     startRotations.assign(obstacles.size(), {});
     obstacleOutlines.assign(obstacles.size(), nullptr);
     for (size_t i = 0; i < obstacles.size(); ++i) {
-        Engine::Transform* t = obstacles[i];
-        if (!t) continue;
-        startPoses[i] = t->position();
-        startRotations[i] = t->rotation();
-        if (auto* outline = t->GetComponent<Engine::Outline>()) {
+        Engine::Rigidbody* body = obstacles[i];
+        if (!body) continue;
+        body->isKinematic = true;
+        startPoses[i] = body->transform()->position();
+        startRotations[i] = body->transform()->rotation();
+        if (auto* outline = body->GetComponent<Engine::Outline>()) {
             outline->SetEnabled(false);
             obstacleOutlines[i] = outline;
         }
@@ -25,23 +37,25 @@ void LevelData::Awake() {
     roStartPoses.assign(resettableObjects.size(), {});
     roStartRotations.assign(resettableObjects.size(), {});
     for (size_t i = 0; i < resettableObjects.size(); ++i) {
-        if (Engine::Transform* t = resettableObjects[i]) {
-            roStartPoses[i] = t->position();
-            roStartRotations[i] = t->rotation();
+        if (Engine::Rigidbody* body = resettableObjects[i]) {
+            roStartPoses[i] = body->transform()->position();
+            roStartRotations[i] = body->transform()->rotation();
         }
     }
 }
 
 void LevelData::EnableLevel() {
-    // Freezing and unfreezing act on the props' rigid bodies, which join the level with physics.
+    for (auto& body : obstacles)
+        if (body) body->isKinematic = false;
 }
 
 void LevelData::ResetThis() {
+    Engine::Physics::SetGravity({0, gravity, 0});
     if (hole) hole->ConfigHole(isSucking);
     for (size_t i = 0; i < obstacles.size() && i < startPoses.size(); ++i)
-        if (Engine::Transform* t = obstacles[i]) t->SetPositionAndRotation(startPoses[i], startRotations[i]);
+        if (Engine::Rigidbody* body = obstacles[i]) PutAtRest(*body, startPoses[i], startRotations[i]);
     for (size_t i = 0; i < resettableObjects.size() && i < roStartPoses.size(); ++i)
-        if (Engine::Transform* t = resettableObjects[i]) t->SetPositionAndRotation(roStartPoses[i], roStartRotations[i]);
+        if (Engine::Rigidbody* body = resettableObjects[i]) PutAtRest(*body, roStartPoses[i], roStartRotations[i]);
     for (auto& gem : gems)
         if (gem) gem->ResetGem();
 }

@@ -11,6 +11,7 @@
 
 namespace Engine {
 class Outline;
+class Rigidbody;
 class Transform;
 }  // namespace Engine
 class GemManager;
@@ -21,11 +22,10 @@ public:
     Engine::Ref<Engine::Transform> player0StartPos;  ///< first character (and the bonus character)
     Engine::Ref<Engine::Transform> player1StartPos;  ///< second character in two-character levels
     Engine::Ref<LevelEndHole> hole;
-    // Props are held by their transforms until bodies exist; the poses already return at reset.
-    std::vector<Engine::Ref<Engine::Transform>> obstacles;  ///< frozen until the level starts
+    std::vector<Engine::Ref<Engine::Rigidbody>> obstacles;  ///< frozen until the level starts
     /// Each obstacle's own outline (null when it has none), switched off at creation.
     std::vector<Engine::Ref<Engine::Outline>> obstacleOutlines;
-    std::vector<Engine::Ref<Engine::Transform>> resettableObjects;  ///< reset but never frozen
+    std::vector<Engine::Ref<Engine::Rigidbody>> resettableObjects;  ///< reset but never frozen
     std::vector<Engine::Ref<GemManager>> gems;
     EnviromentType currentEnvType = EnviromentType::Default;
     SecondToolType secondToolType = SecondToolType::balloon;

@@ -7,6 +7,8 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Outline.h"
 #include "engine/render/Sky.h"
@@ -334,25 +336,55 @@ TEST_F(GameFlow, WornSkinPicksTheCharacterModels) {
     EXPECT_EQ(gm().player1->transform()->position(), gm().player1StartPos);  // one-character level
 }
 
-TEST_F(GameFlow, ResetReturnsPropsToTheirCreationPosesAndGemsBack) {
+TEST_F(GameFlow, PropsStayFrozenBehindTheMenuAndMoveOnceTheLevelStarts) {
     OpenGameScene();
-    progress().currentLevel = 1;
+    LevelData& preview = *gm().currentLevel;
+    ASSERT_FALSE(preview.obstacles.empty());
+    const Engine::Vector3 designed = preview.obstacleStartPoses()[0];
+    Seconds(1.0);
+    EXPECT_TRUE(preview.obstacles[0]->isKinematic);
+    EXPECT_EQ(preview.obstacles[0]->transform()->position(), designed);
+    gm().StartLevel();
+    Engine::Rigidbody& prop = *gm().currentLevel->obstacles[0];
+    EXPECT_FALSE(prop.isKinematic);
+    Seconds(0.5);
+    EXPECT_LT(prop.transform()->position().y, designed.y - 0.1f);  // L1's prop falls onto the floor
+}
+
+TEST_F(GameFlow, ResetReturnsBodiesToTheirCreationPosesAtRestAndAppliesTheGravity) {
+    OpenGameScene();
+    progress().currentLevel = 1;  // L2: gravity -3, a sucking hole
     gm().StartLevel();
     LevelData& level = *gm().currentLevel;
-    ASSERT_FALSE(level.obstacles.empty());
-    ASSERT_FALSE(level.gems.empty());
+    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -3, 0));
     EXPECT_TRUE(level.hole->isSucking);
-    for (auto& o : level.obstacles) o->SetPosition({0, -50, 0});  // fallen out of the level
+    ASSERT_FALSE(level.gems.empty());
+    for (auto& body : level.obstacles) {
+        body->SetPosition({0, -50, 0});  // fallen out of the level
+        body->SetVelocity({0, -20, 0});
+        body->SetAngularVelocity({1, 2, 3});
+    }
     level.gems[0]->isCollected = true;
     level.gems[0]->gameObject()->SetActive(false);
+    Engine::Physics::SetGravity({0, -9.81f, 0});
     level.ResetThis();
-    for (size_t i = 0; i < level.obstacles.size(); ++i) EXPECT_EQ(level.obstacles[i]->position(), level.obstacleStartPoses()[i]);
+    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -3, 0));
+    for (size_t i = 0; i < level.obstacles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(level.obstacles[i]->transform()->position(), level.obstacleStartPoses()[i]);
+        EXPECT_EQ(level.obstacles[i]->velocity(), Engine::Vector3());
+        EXPECT_EQ(level.obstacles[i]->angularVelocity(), Engine::Vector3());
+    }
     EXPECT_FALSE(level.gems[0]->isCollected);
     EXPECT_TRUE(level.gems[0]->gameObject()->activeSelf());
     for (size_t i = 0; i < level.obstacleOutlines.size(); ++i) {
         ASSERT_TRUE(level.obstacleOutlines[i]);
         EXPECT_FALSE(level.obstacleOutlines[i]->enabled());
     }
+    // The next level's reset brings its own gravity.
+    progress().currentLevel = 0;
+    gm().StartLevel();
+    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -9.81f, 0));
 }
 
 TEST_F(GameFlow, EnvironmentFollowsTheLevelAndTheTowerTakesTheFirstSky) {
