@@ -2,6 +2,8 @@
 
 #include "engine/core/Reflect.h"
 
-void LevelEndHole::ConfigHole(bool sucking) { isSucking = sucking; }
+void LevelEndHole::ConfigHole(bool sucking) {
+    isSucking = sucking;
+}
 
 UPFLOAT_REGISTER(LevelEndHole, "LevelEndHole") {}

@@ -9,7 +9,9 @@
 
 void EnviromentManager::Start() {
     if (!I) I = this;
-    if (GameManager::I) GameManager::I->OnGamePhaseChange.Add(this, [this](GamePhase p) { OnOnGamePhaseChange(p); });
+    if (GameManager::I)
+        GameManager::I->OnGamePhaseChange.Add(this,
+                                              [this](GamePhase p) { OnOnGamePhaseChange(p); });
 }
 
 void EnviromentManager::OnDestroy() {
@@ -30,10 +32,11 @@ void EnviromentManager::ChangeEnvironment() {
     const auto type = static_cast<size_t>(level->currentEnvType);
     for (size_t i = 0; i < enviroments.size(); ++i)
         if (enviroments[i]) enviroments[i]->SetActive(i == type);
-    if (type < skyBoxes.size()) Engine::RenderSettings::skybox = skyBoxes[type];
+    if (type < skyBoxes.size())
+        Engine::RenderSettings::skybox = skyBoxes[type];
     else
-        Engine::Log::Warning("EnviromentManager: no sky for environment " + std::to_string(type) + " of level '" +
-                             level->name() + "'");
+        Engine::Log::Warning("EnviromentManager: no sky for environment " + std::to_string(type) +
+                             " of level '" + level->name() + "'");
 }
 
 UPFLOAT_REGISTER(EnviromentManager, "EnviromentManager") {

@@ -12,7 +12,7 @@ class EnviromentManager : public Engine::Component {
 public:
     static inline EnviromentManager* I = nullptr;
 
-    std::vector<Engine::Sky> skyBoxes;                        ///< index = environment type
+    std::vector<Engine::Sky> skyBoxes;                         ///< index = environment type
     std::vector<Engine::Ref<Engine::GameObject>> enviroments;  ///< index = environment type
 
     /// Shows the environment object and sky of the current level only.

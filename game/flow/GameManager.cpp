@@ -23,15 +23,27 @@
 
 namespace {
 
-PlayerProgress* Progress() { return SaveLoad::I ? &SaveLoad::I->playerProgress : nullptr; }
-int Counter() { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; }
-bool NoAds() { return SaveLoad::I && SaveLoad::I->playerProgress.isNoAdsActive; }
+PlayerProgress* Progress() {
+    return SaveLoad::I ? &SaveLoad::I->playerProgress : nullptr;
+}
+int Counter() {
+    return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0;
+}
+bool NoAds() {
+    return SaveLoad::I && SaveLoad::I->playerProgress.isNoAdsActive;
+}
 void Save() {
     if (SaveLoad::I) SaveLoad::I->SaveToJson();
 }
-V11AB V11() { return GlobalGameManager::I ? GlobalGameManager::I->currentV11AB : V11AB::V11Control; }
-V19AB V19() { return GlobalGameManager::I ? GlobalGameManager::I->currentV19AB : V19AB::v19Control; }
-bool Sdks() { return Services::IsInstalled(); }
+V11AB V11() {
+    return GlobalGameManager::I ? GlobalGameManager::I->currentV11AB : V11AB::V11Control;
+}
+V19AB V19() {
+    return GlobalGameManager::I ? GlobalGameManager::I->currentV19AB : V19AB::v19Control;
+}
+bool Sdks() {
+    return Services::IsInstalled();
+}
 
 }  // namespace
 
@@ -85,7 +97,8 @@ void GameManager::CheckIfThisIsBonusLevel() {
         isRvWatchedForBonus = false;
     } else {
         PlayerProgress* p = Progress();
-        isBonusLevel = p && p->currentLevel != 0 && p->currentLevel % 5 == 0 && !p->wasLastLevelBonus;
+        isBonusLevel =
+            p && p->currentLevel != 0 && p->currentLevel % 5 == 0 && !p->wasLastLevelBonus;
         if (isBonusLevel) {
             p->wasLastLevelBonus = true;
             Save();
@@ -130,8 +143,10 @@ void GameManager::EndLevel() {
     }
     Save();
     const V19AB v19 = V19();
-    if ((v19 == V19AB::v19NoMidLevelInter5InterBeforeEnding || v19 == V19AB::v19NoMidLevelInter10InterBeforeEnding) &&
-        Sdks() && Services::Publishing().MayShowInterstitialNow() && timeSinceLastInGameInter > 5.0f && !NoAds())
+    if ((v19 == V19AB::v19NoMidLevelInter5InterBeforeEnding ||
+         v19 == V19AB::v19NoMidLevelInter10InterBeforeEnding) &&
+        Sdks() && Services::Publishing().MayShowInterstitialNow() &&
+        timeSinceLastInGameInter > 5.0f && !NoAds())
         Services::Mediation().ShowInterstitial();
     if (SoundController::I) SoundController::I->PlaySound(2);
     Engine::Haptics::Play(Engine::HapticImpulse::Success);
@@ -161,7 +176,9 @@ void GameManager::OnClickNextLevel() {
     ChangeGameState(GamePhase::Menu);
 }
 
-void GameManager::OpenMergeTower() { ChangeGameState(GamePhase::MergeTower); }
+void GameManager::OpenMergeTower() {
+    ChangeGameState(GamePhase::MergeTower);
+}
 
 void GameManager::PopCharBalloons() {
     if (BalloonManager::I) BalloonManager::I->PopCharBalloons();
@@ -211,17 +228,21 @@ void GameManager::OpenLevel() {
     DestroyCurrentLevel();
     const int counter = Counter();
     auto named = [](const std::vector<std::string>& list, const char* what) {
-        if (list.empty()) Engine::Log::Error(std::string("GameManager: the catalogue ") + what + " is empty");
+        if (list.empty())
+            Engine::Log::Error(std::string("GameManager: the catalogue ") + what + " is empty");
         return !list.empty();
     };
     if (isTestingBonusLevels) {
         if (named(bonusLevelNumbers, "bonusLevelNumbers"))
-            OpenTemplate("BonusLevels/" + bonusLevelNumbers[counter % bonusLevelNumbers.size()], false);
+            OpenTemplate("BonusLevels/" + bonusLevelNumbers[counter % bonusLevelNumbers.size()],
+                         false);
         return;
     }
     if (isBonusLevel) {
         if (named(newBonusLevelNumbers, "newBonusLevelNumbers"))
-            OpenTemplate("NewBonuses/" + newBonusLevelNumbers[(counter / 5) % newBonusLevelNumbers.size()], true);
+            OpenTemplate(
+                "NewBonuses/" + newBonusLevelNumbers[(counter / 5) % newBonusLevelNumbers.size()],
+                true);
         return;
     }
     if (!named(newLevelNumbers, "newLevelNumbers")) return;
@@ -253,7 +274,8 @@ void GameManager::OpenLevelManual() {
     if (isTestingBonusLevels || isBonusLevel) {
         hideAll(levels);
         if (bonusLevels.empty()) return;
-        const size_t index = isTestingBonusLevels ? counter % bonusLevels.size() : (counter / 5) % bonusLevels.size();
+        const size_t index = isTestingBonusLevels ? counter % bonusLevels.size()
+                                                  : (counter / 5) % bonusLevels.size();
         show(bonusLevels[index]);
         return;
     }
@@ -270,8 +292,10 @@ void GameManager::OpenLevelManual() {
         selected = static_cast<size_t>(randomLevel);
     }
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (i == selected) show(levels[i]);
-        else if (levels[i]) levels[i]->gameObject()->SetActive(false);
+        if (i == selected)
+            show(levels[i]);
+        else if (levels[i])
+            levels[i]->gameObject()->SetActive(false);
     }
 }
 
@@ -299,14 +323,17 @@ void GameManager::InGameInterstitialTimer() {
             break;
     }
     // Reset only when one actually opens, so the request repeats every frame until then.
-    if (Sdks() && Services::Publishing().MayShowInterstitialNow()) Services::Mediation().ShowInterstitial();
+    if (Sdks() && Services::Publishing().MayShowInterstitialNow())
+        Services::Mediation().ShowInterstitial();
 }
 
 void GameManager::OnBannerLoaded() {
     Engine::Log::Info("BANNER LOADED");
     if (!Sdks()) return;
-    if (currentGamePhase == GamePhase::Shop) Services::Mediation().HideBanner();
-    else if (!NoAds()) Services::Mediation().DisplayBanner();
+    if (currentGamePhase == GamePhase::Shop)
+        Services::Mediation().HideBanner();
+    else if (!NoAds())
+        Services::Mediation().DisplayBanner();
 }
 
 void GameManager::OnInterstitialClosed() {
@@ -319,9 +346,13 @@ void GameManager::OnInterstitialOpened() {
     Engine::Time::timeScale = 0;
 }
 
-void GameManager::OnRewardedVideoOpened() { Engine::Time::timeScale = 0; }
+void GameManager::OnRewardedVideoOpened() {
+    Engine::Time::timeScale = 0;
+}
 
-void GameManager::OnRewardedVideoClosed() { Engine::Time::timeScale = 1; }
+void GameManager::OnRewardedVideoClosed() {
+    Engine::Time::timeScale = 1;
+}
 
 UPFLOAT_REGISTER(GameManager, "GameManager") {
     t.Field("reviewController", &GameManager::reviewController);

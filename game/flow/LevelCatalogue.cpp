@@ -6,11 +6,11 @@
 #include "engine/serial/Resources.h"
 #include "game/balloons/LevelEndHole.h"
 #include "game/balloons/PlayerManager.h"
-#include "game/level/GemManager.h"
 #include "game/flow/EnviromentManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/PlayerProgress.h"
+#include "game/level/GemManager.h"
 
 namespace LevelCatalogue {
 namespace {
@@ -19,11 +19,13 @@ void CheckLevel(const std::string& path, const LevelData& level, std::vector<std
     auto fault = [&](const std::string& what) { faults.push_back(path + ": " + what); };
     if (!level.hole) fault("LevelData has no hole");
     if (!level.player0StartPos) fault("LevelData has no player0StartPos");
-    if (level.isTwoPlayer && !level.player1StartPos) fault("a two-character level without player1StartPos");
+    if (level.isTwoPlayer && !level.player1StartPos)
+        fault("a two-character level without player1StartPos");
     for (size_t i = 0; i < level.obstacles.size(); ++i)
         if (!level.obstacles[i]) fault("obstacles[" + std::to_string(i) + "] is empty");
     for (size_t i = 0; i < level.resettableObjects.size(); ++i)
-        if (!level.resettableObjects[i]) fault("resettableObjects[" + std::to_string(i) + "] is empty");
+        if (!level.resettableObjects[i])
+            fault("resettableObjects[" + std::to_string(i) + "] is empty");
     for (size_t i = 0; i < level.gems.size(); ++i)
         if (!level.gems[i]) fault("gems[" + std::to_string(i) + "] is empty");
     const auto env = static_cast<size_t>(level.currentEnvType);
@@ -41,7 +43,8 @@ void CheckList(const std::vector<std::string>& names, const char* list, const st
     }
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string path = folder + names[i];
-        const std::string where = std::string("GameManager.") + list + "[" + std::to_string(i) + "] \"" + names[i] + "\"";
+        const std::string where =
+            std::string("GameManager.") + list + "[" + std::to_string(i) + "] \"" + names[i] + "\"";
         std::string error;
         Engine::GameObject* t = Engine::Resources::Load(path, error);
         if (!t) {
@@ -75,10 +78,12 @@ std::vector<std::string> Check(const GameManager& manager) {
                          " models for " + std::to_string(manager.player0s.size()) + " in player0s");
     if (manager.player0s.size() < PlayerProgress::StoreItemCount)
         faults.push_back("GameManager.player0s has " + std::to_string(manager.player0s.size()) +
-                         " models for " + std::to_string(PlayerProgress::StoreItemCount) + " character skins");
+                         " models for " + std::to_string(PlayerProgress::StoreItemCount) +
+                         " character skins");
     for (size_t i = 0; i < manager.player0s.size(); ++i)
         if (!manager.player0s[i] || (i < manager.player1s.size() && !manager.player1s[i]))
-            faults.push_back("GameManager: the models of skin " + std::to_string(i) + " are missing");
+            faults.push_back("GameManager: the models of skin " + std::to_string(i) +
+                             " are missing");
     if (!manager.newBonusChar) faults.push_back("GameManager.newBonusChar is empty");
     return faults;
 }

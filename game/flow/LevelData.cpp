@@ -53,9 +53,11 @@ void LevelData::ResetThis() {
     Engine::Physics::SetGravity({0, gravity, 0});
     if (hole) hole->ConfigHole(isSucking);
     for (size_t i = 0; i < obstacles.size() && i < startPoses.size(); ++i)
-        if (Engine::Rigidbody* body = obstacles[i]) PutAtRest(*body, startPoses[i], startRotations[i]);
+        if (Engine::Rigidbody* body = obstacles[i])
+            PutAtRest(*body, startPoses[i], startRotations[i]);
     for (size_t i = 0; i < resettableObjects.size() && i < roStartPoses.size(); ++i)
-        if (Engine::Rigidbody* body = resettableObjects[i]) PutAtRest(*body, roStartPoses[i], roStartRotations[i]);
+        if (Engine::Rigidbody* body = resettableObjects[i])
+            PutAtRest(*body, roStartPoses[i], roStartRotations[i]);
     for (auto& gem : gems)
         if (gem) gem->ResetGem();
 }

@@ -12,11 +12,12 @@ void SaveLoad::Awake() {
     if (I) return;
     I = this;
     LoadFromJson();
-    SaveRecordsPort::SetProvider({[] { return SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr; },
-                                  [] { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; },
-                                  [] {
-                                      if (SaveLoad::I) SaveLoad::I->SaveToJson();
-                                  }});
+    SaveRecordsPort::SetProvider(
+        {[] { return SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr; },
+         [] { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; },
+         [] {
+             if (SaveLoad::I) SaveLoad::I->SaveToJson();
+         }});
 }
 
 void SaveLoad::OnDestroy() {
@@ -56,10 +57,13 @@ bool SaveLoad::LoadRecord(const std::string& key, Record& record) {
     const std::string backupKey = key + BackupSuffix;
     PlayerPrefs::SetString(backupKey, stored);
     PlayerPrefs::SetString(key, record.ToJson());
-    std::string line = "save record \"" + key + "\" repaired (original kept under \"" + backupKey + "\"):";
+    std::string line =
+        "save record \"" + key + "\" repaired (original kept under \"" + backupKey + "\"):";
     for (size_t i = 0; i < repairs.size(); ++i) line += (i ? "; " : " ") + repairs[i];
     Engine::Log::Warning(line);
     return true;
 }
 
-UPFLOAT_REGISTER(SaveLoad, "SaveLoad") { t.Handler("SaveToJson", &SaveLoad::SaveToJson); }
+UPFLOAT_REGISTER(SaveLoad, "SaveLoad") {
+    t.Handler("SaveToJson", &SaveLoad::SaveToJson);
+}

@@ -40,7 +40,8 @@ TEST_F(GameFlow, CatalogueFaultsAreFound) {
              g.bonusLevelNumbers.clear();
          },
          "GameManager.bonusLevelNumbers is empty"},
-        {"second characters missing", [](GameManager& g) { g.player1s.pop_back(); }, "player1s has 19 models for 20"},
+        {"second characters missing", [](GameManager& g) { g.player1s.pop_back(); },
+         "player1s has 19 models for 20"},
     };
     OpenGameScene();
     for (const Case& c : cases) {

@@ -18,8 +18,12 @@ struct RecordingPublishing : Services::PublishingSdk {
     bool mayShowInterstitial = true;
     void Initialise() override { calls.push_back("initialise"); }
     int RemoteInt(const std::string&, int defaultValue) override { return defaultValue; }
-    void LevelStarted(int64_t level) override { calls.push_back("started " + std::to_string(level)); }
-    void LevelCompleted(int64_t level) override { calls.push_back("completed " + std::to_string(level)); }
+    void LevelStarted(int64_t level) override {
+        calls.push_back("started " + std::to_string(level));
+    }
+    void LevelCompleted(int64_t level) override {
+        calls.push_back("completed " + std::to_string(level));
+    }
     void LevelFailed(int64_t level) override { calls.push_back("failed " + std::to_string(level)); }
     bool MayShowInterstitialNow() override { return mayShowInterstitial; }
 };
@@ -27,12 +31,16 @@ struct RecordingPublishing : Services::PublishingSdk {
 struct RecordingMediation : Services::AdMediationSdk {
     std::vector<std::string> calls;
     int interstitials = 0;
-    void LoadBanner(Services::BannerSize, Services::BannerPosition) override { calls.push_back("loadBanner"); }
+    void LoadBanner(Services::BannerSize, Services::BannerPosition) override {
+        calls.push_back("loadBanner");
+    }
     void DisplayBanner() override { calls.push_back("displayBanner"); }
     void HideBanner() override { calls.push_back("hideBanner"); }
     void LoadInterstitial() override { calls.push_back("loadInterstitial"); }
     void ShowInterstitial() override { ++interstitials; }
-    void ShowRewardedVideo(const std::string& placement) override { calls.push_back("rewarded " + placement); }
+    void ShowRewardedVideo(const std::string& placement) override {
+        calls.push_back("rewarded " + placement);
+    }
 };
 
 class GameFlow : public Engine::Testing::TestWorld {

@@ -36,12 +36,15 @@ size_t LiveLevels() {
 TEST_F(GameFlow, ListenersHearEveryPhaseInSubscriptionOrderEvenWhenUnchanged) {
     OpenGameScene();
     Strings heard;
-    gm().OnGamePhaseChange.Add([&](GamePhase p) { heard.push_back(std::string("a:") + GamePhaseName(p)); });
-    gm().OnGamePhaseChange.Add([&](GamePhase p) { heard.push_back(std::string("b:") + GamePhaseName(p)); });
+    gm().OnGamePhaseChange.Add(
+        [&](GamePhase p) { heard.push_back(std::string("a:") + GamePhaseName(p)); });
+    gm().OnGamePhaseChange.Add(
+        [&](GamePhase p) { heard.push_back(std::string("b:") + GamePhaseName(p)); });
     gm().ChangeGameState(GamePhase::Menu);
     gm().ChangeGameState(GamePhase::Menu);
     gm().OpenMergeTower();
-    EXPECT_EQ(heard, (Strings{"a:Menu", "b:Menu", "a:Menu", "b:Menu", "a:MergeTower", "b:MergeTower"}));
+    EXPECT_EQ(heard,
+              (Strings{"a:Menu", "b:Menu", "a:Menu", "b:Menu", "a:MergeTower", "b:MergeTower"}));
     EXPECT_EQ(Phases(), (Strings{"Menu", "Menu", "MergeTower"}));
 }
 
@@ -81,7 +84,8 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     gm().OnClickNextLevel();
     EXPECT_EQ(gm().currentGamePhase, GamePhase::Menu);
     Engine::World::Reset();  // the app ends without another save
-    EXPECT_NE(Engine::PlayerPrefs::GetString("PlayerSaveV10").find(R"("currentLevel":1,)"), std::string::npos);
+    EXPECT_NE(Engine::PlayerPrefs::GetString("PlayerSaveV10").find(R"("currentLevel":1,)"),
+              std::string::npos);
 }
 
 TEST_F(GameFlow, BonusDecisionByCounterAndFlag) {
@@ -90,11 +94,12 @@ TEST_F(GameFlow, BonusDecisionByCounterAndFlag) {
         bool wasLastLevelBonus;
         bool bonus;
     };
-    const Case cases[] = {{0, false, false}, {1, false, false}, {5, false, true},  {5, true, false},
+    const Case cases[] = {{0, false, false}, {1, false, false}, {5, false, true}, {5, true, false},
                           {10, false, true}, {7, false, false}, {15, false, true}};
     OpenGameScene();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "counter " << c.counter << (c.wasLastLevelBonus ? ", bonus played" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "counter " << c.counter << (c.wasLastLevelBonus ? ", bonus played" : ""));
         progress().currentLevel = c.counter;
         progress().wasLastLevelBonus = c.wasLastLevelBonus;
         gm().CheckIfThisIsBonusLevel();
@@ -112,7 +117,9 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
     EXPECT_EQ(LevelName(), "B2");  // (5 div 5) mod 2
     // The decision is saved before the level opens.
     ASSERT_FALSE(Trace::Of("save").empty());
-    EXPECT_TRUE(Engine::PlayerPrefs::GetString("PlayerSaveV10").find(R"("wasLastLevelBonus":true)") != std::string::npos);
+    EXPECT_TRUE(
+        Engine::PlayerPrefs::GetString("PlayerSaveV10").find(R"("wasLastLevelBonus":true)") !=
+        std::string::npos);
     EXPECT_TRUE(publishing.calls.empty());  // bonus levels are not reported
     gm().PlayerTouchedTheEnd();
     EXPECT_EQ(progress().currentLevel, 5);
@@ -127,7 +134,10 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
     EXPECT_EQ(progress().currentLevel, 6);
     EXPECT_FALSE(progress().wasLastLevelBonus);
     // Both wins at counter 5 asked for a review, before the counter moved.
-    EXPECT_EQ(Engine::GameObject::Find("ReviewController")->GetComponent<ReviewController>()->requestCount(), 2);
+    EXPECT_EQ(Engine::GameObject::Find("ReviewController")
+                  ->GetComponent<ReviewController>()
+                  ->requestCount(),
+              2);
 }
 
 TEST_F(GameFlow, BonusTemplateIsCounterDivFiveModCount) {
@@ -163,7 +173,8 @@ TEST_F(GameFlow, TwoCharacterLevelEndsAtTheSecondArrival) {
     gm().StartLevel();
     ASSERT_EQ(LevelName(), "L3");
     ASSERT_TRUE(gm().currentLevel->isTwoPlayer);
-    EXPECT_EQ(gm().player1->transform()->position(), gm().currentLevel->player1StartPos->position());
+    EXPECT_EQ(gm().player1->transform()->position(),
+              gm().currentLevel->player1StartPos->position());
     gm().PlayerTouchedTheEnd();
     EXPECT_EQ(gm().currentGamePhase, GamePhase::Game);
     EXPECT_EQ(progress().currentLevel, 2);
@@ -246,7 +257,8 @@ TEST_F(GameFlow, InLevelInterstitialGates) {
         {"gate 5 at 4", false, false, V19AB::v19NoMidLevelInter5, 4, 40.0f, false},
         {"gate 5 at 5", false, false, V19AB::v19NoMidLevelInter5InterBeforeEnding, 5, 40.0f, true},
         {"gate 10 at 7", false, false, V19AB::v19NoMidLevelInter10, 7, 400.0f, false},
-        {"gate 10 at 10", false, false, V19AB::v19NoMidLevelInter10InterBeforeEnding, 10, 40.0f, true},
+        {"gate 10 at 10", false, false, V19AB::v19NoMidLevelInter10InterBeforeEnding, 10, 40.0f,
+         true},
     };
     OpenGameScene();
     for (const Case& c : cases) {
@@ -332,7 +344,8 @@ TEST_F(GameFlow, WornSkinPicksTheCharacterModels) {
     }
     EXPECT_EQ(gm().player0.Get(), gm().player0s[3].Get());
     gm().StartLevel();
-    EXPECT_EQ(gm().player0->transform()->position(), gm().currentLevel->player0StartPos->position());
+    EXPECT_EQ(gm().player0->transform()->position(),
+              gm().currentLevel->player0StartPos->position());
     EXPECT_EQ(gm().player1->transform()->position(), gm().player1StartPos);  // one-character level
 }
 
@@ -392,7 +405,8 @@ TEST_F(GameFlow, EnvironmentFollowsTheLevelAndTheTowerTakesTheFirstSky) {
     EnviromentManager& env = *EnviromentManager::I;
     progress().currentLevel = 1;  // L2, under water
     gm().StartLevel();
-    for (size_t i = 0; i < env.enviroments.size(); ++i) EXPECT_EQ(env.enviroments[i]->activeSelf(), i == 2) << i;
+    for (size_t i = 0; i < env.enviroments.size(); ++i)
+        EXPECT_EQ(env.enviroments[i]->activeSelf(), i == 2) << i;
     EXPECT_EQ(Engine::RenderSettings::skybox, env.skyBoxes[2]);
     gm().OpenMergeTower();
     EXPECT_EQ(Engine::RenderSettings::skybox, env.skyBoxes[0]);

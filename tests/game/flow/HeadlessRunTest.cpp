@@ -19,26 +19,29 @@ using Strings = std::vector<std::string>;
 /// Runs the game scene headless with `script`; returns the effects as short lines.
 Strings Play(const std::string& dataDir, const std::string& script) {
     const std::string dir = MakeTempDir("run");
-    {
-        std::ofstream(dir + "/script.json") << script;
-    }
+    { std::ofstream(dir + "/script.json") << script; }
     std::string output;
-    const int code = RunCommand(UpfloatBinary() + " --headless --scene 1 --no-ads --data-dir " + dataDir +
-                                    " --script " + dir + "/script.json --trace " + dir + "/trace.jsonl",
-                                output);
+    const int code =
+        RunCommand(UpfloatBinary() + " --headless --scene 1 --no-ads --data-dir " + dataDir +
+                       " --script " + dir + "/script.json --trace " + dir + "/trace.jsonl",
+                   output);
     EXPECT_EQ(code, 0) << output;
     Strings out;
     std::ifstream in(dir + "/trace.jsonl");
     for (std::string line; std::getline(in, line);) {
         const auto r = nlohmann::json::parse(line);
         const std::string kind = r["kind"];
-        if (kind == "phase") out.push_back("phase " + r["phase"].get<std::string>());
+        if (kind == "phase")
+            out.push_back("phase " + r["phase"].get<std::string>());
         else if (kind == "publishing" && r.contains("op") && r.contains("level"))
             out.push_back(r["op"].get<std::string>() + " " + std::to_string(r["level"].get<int>()));
-        else if (kind == "save") out.push_back("save " + r["keys"].dump());
-        else if (kind == "stat" && r["api"] == "levelFinish") out.push_back("final " + r["level"].get<std::string>());
+        else if (kind == "save")
+            out.push_back("save " + r["keys"].dump());
+        else if (kind == "stat" && r["api"] == "levelFinish")
+            out.push_back("final " + r["level"].get<std::string>());
         else if (kind == "log" && r["text"].get<std::string>().find("script") != std::string::npos)
-            out.push_back("log " + r["text"].get<std::string>());  // a call that did not reach its handler
+            out.push_back("log " +
+                          r["text"].get<std::string>());  // a call that did not reach its handler
     }
     return out;
 }
@@ -55,13 +58,27 @@ TEST(HeadlessRun, ScriptedCallsPlayTheLevelLifeInOrder) {
     ])");
     const std::string both = R"(save ["PlayerSaveV10","MergeContentv1"])";
     EXPECT_EQ(first, (Strings{
-                         R"(save ["PlayerSaveV10"])", R"(save ["MergeContentv1"])",  // first run, before any frame
-                         "levelStarted 1", "phase Game",                              //
-                         "levelFailed 1", both /* gems taken back */, both, "levelStarted 1", "phase Game",
-                         "levelCompleted 1", both, "phase End", "final 1",  //
-                         both, "phase Menu",                                 //
-                         "levelStarted 2", "phase Game",                     //
-                         "levelCompleted 2", both, "levelStarted 3", "phase Game",
+                         R"(save ["PlayerSaveV10"])",
+                         R"(save ["MergeContentv1"])",  // first run, before any frame
+                         "levelStarted 1",
+                         "phase Game",  //
+                         "levelFailed 1",
+                         both /* gems taken back */,
+                         both,
+                         "levelStarted 1",
+                         "phase Game",
+                         "levelCompleted 1",
+                         both,
+                         "phase End",
+                         "final 1",  //
+                         both,
+                         "phase Menu",  //
+                         "levelStarted 2",
+                         "phase Game",  //
+                         "levelCompleted 2",
+                         both,
+                         "levelStarted 3",
+                         "phase Game",
                      }));
     // The next launch goes on from the saved counter.
     const Strings second = Play(data, R"([{"at": 0.5, "call": "GameManager.StartLevel"}])");

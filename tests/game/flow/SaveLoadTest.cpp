@@ -23,7 +23,9 @@ const std::string NewMergeJson =
 
 class SaveLoadTest : public Engine::Testing::TestWorld {
 protected:
-    static SaveLoad* MakeSaveLoad() { return Engine::GameObject::Create("SaveLoad")->AddComponent<SaveLoad>(); }
+    static SaveLoad* MakeSaveLoad() {
+        return Engine::GameObject::Create("SaveLoad")->AddComponent<SaveLoad>();
+    }
     /// Ends the run without a save, as a killed app would, and opens the store again.
     static void Relaunch() { Engine::World::Reset(); }
     static size_t SaveCount() { return Trace::Of("save").size(); }
@@ -89,8 +91,8 @@ TEST_F(SaveLoadTest, DamagedRecordsAreRepairedWithTheirTextKept) {
         {"cut short", "PlayerSaveV10", R"({"currentLevel":7,"gem":2)", "not valid JSON"},
         {"not an object", "PlayerSaveV10", "42", "not a JSON object"},
         {"member of the wrong type", "PlayerSaveV10", R"({"currentLevel":"7"})", "currentLevel"},
-        {"array of another length", "MergeContentv1", R"({"CurrentFloor":3,"TowerPuppetsAmount":[1,2]})",
-         "TowerPuppetsAmount"},
+        {"array of another length", "MergeContentv1",
+         R"({"CurrentFloor":3,"TowerPuppetsAmount":[1,2]})", "TowerPuppetsAmount"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +102,8 @@ TEST_F(SaveLoadTest, DamagedRecordsAreRepairedWithTheirTextKept) {
         bool logged = false;
         for (const auto& r : Trace::Of("log")) {
             const std::string line = r["text"].get<std::string>();
-            logged |= line.find(c.key) != std::string::npos && line.find(c.mentions) != std::string::npos &&
+            logged |= line.find(c.key) != std::string::npos &&
+                      line.find(c.mentions) != std::string::npos &&
                       line.find(backup) != std::string::npos;
         }
         EXPECT_TRUE(logged);
@@ -144,7 +147,8 @@ TEST_F(SaveLoadTest, SpendGemTakesOnlyWhatTheBalanceCovers) {
         bool spent;
         int after;
     };
-    const Case cases[] = {{0, 0, true, 0}, {49, 50, false, 49}, {50, 50, true, 0}, {120, 30, true, 90}};
+    const Case cases[] = {
+        {0, 0, true, 0}, {49, 50, false, 49}, {50, 50, true, 0}, {120, 30, true, 90}};
     SaveLoad* s = MakeSaveLoad();
     UiManager* ui = Engine::GameObject::Create("Ui")->AddComponent<UiManager>();
     for (const Case& c : cases) {

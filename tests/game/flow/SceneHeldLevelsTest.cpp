@@ -22,7 +22,9 @@ protected:
         for (const char* name : {"R0", "R1", "R2"}) gm->levels.push_back(MakeLevel(name));
         for (const char* name : {"B0", "B1"}) gm->bonusLevels.push_back(MakeLevel(name));
     }
-    static LevelData* MakeLevel(const char* name) { return Engine::GameObject::Create(name)->AddComponent<LevelData>(); }
+    static LevelData* MakeLevel(const char* name) {
+        return Engine::GameObject::Create(name)->AddComponent<LevelData>();
+    }
     /// Names of the active level objects, regular ones first.
     std::string Active() const {
         std::string out;
@@ -42,7 +44,11 @@ TEST_F(SceneHeldLevels, CounterPicksOneLevelAndHidesTheOtherList) {
         std::string active;
     };
     // A bonus level leaves the other bonus levels as they are: (10 div 5) mod 2 is B0, B1 stays.
-    const Case cases[] = {{0, false, "R0 "}, {1, false, "R1 "}, {5, true, "B1 "}, {10, true, "B0 B1 "}, {2, false, "R2 "}};
+    const Case cases[] = {{0, false, "R0 "},
+                          {1, false, "R1 "},
+                          {5, true, "B1 "},
+                          {10, true, "B0 B1 "},
+                          {2, false, "R2 "}};
     Frames(1);  // the manager starts and opens the level of counter 0
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
