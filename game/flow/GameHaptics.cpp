@@ -1,18 +1,12 @@
 #include "game/flow/GameHaptics.h"
 
-#include "engine/core/Trace.h"
+#include "engine/haptics/Haptics.h"
 
 namespace GameHaptics {
 
-namespace {
-bool enabledNow = true;
-}
+// The library records every switch in the trace itself.
+void SetEnabled(bool enabled) { Engine::Haptics::SetEnabled(enabled); }
 
-void SetEnabled(bool enabled) {
-    enabledNow = enabled;
-    Engine::Trace::Emit("haptic", {{"enabled", enabled}});
-}
-
-bool IsEnabled() { return enabledNow; }
+bool IsEnabled() { return Engine::Haptics::enabled(); }
 
 }  // namespace GameHaptics
