@@ -58,8 +58,10 @@ int main(int argc, char** argv) {
     const int frames = 300;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) DrawFrame();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    std::printf("frame_ms %.2f\ndraw_calls %d\n", spent.count() / frames, Renderer::stats().drawCalls);
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    std::printf("frame_ms %.2f\ndraw_calls %d\n", spent.count() / frames,
+                Renderer::stats().drawCalls);
     World::Reset();
     Window::Close();
     return 0;

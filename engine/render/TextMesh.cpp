@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Reflect.h"
-#include "engine/render/text/Font.h"
 #include "engine/render/Registry.h"
+#include "engine/render/text/Font.h"
 
 namespace Engine {
 
@@ -21,15 +21,18 @@ bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) c
 
     std::vector<std::u32string> lines(1);
     for (char32_t cp : DecodeUtf8(text)) {
-        if (cp == U'\n') lines.emplace_back();
-        else if (cp != U'\r') lines.back().push_back(cp);
+        if (cp == U'\n')
+            lines.emplace_back();
+        else if (cp != U'\r')
+            lines.back().push_back(cp);
     }
     std::vector<float> widths;
     for (const auto& line : lines) {
         float w = 0;
         for (size_t i = 0; i < line.size(); ++i) {
             w += font->GetGlyph(line[i], px).advance;
-            if (i + 1 < line.size()) w += font->Kerning(line[i], line[i + 1], static_cast<float>(px));
+            if (i + 1 < line.size())
+                w += font->Kerning(line[i], line[i + 1], static_cast<float>(px));
         }
         widths.push_back(w * m);
         width = std::max(width, w * m);
@@ -41,28 +44,38 @@ bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) c
     const float top = row == 0 ? 0 : (row == 1 ? height * 0.5f : height);
     for (size_t l = 0; l < lines.size(); ++l) {
         float x = left;
-        if (alignment == TextAlignment::Center) x += (width - widths[l]) * 0.5f;
-        else if (alignment == TextAlignment::Right) x += width - widths[l];
+        if (alignment == TextAlignment::Center)
+            x += (width - widths[l]) * 0.5f;
+        else if (alignment == TextAlignment::Right)
+            x += width - widths[l];
         const float baseline = top - fm.ascent * m - advanceLine * static_cast<float>(l);
         const auto& line = lines[l];
         for (size_t i = 0; i < line.size(); ++i) {
             const Glyph& g = font->GetGlyph(line[i], px);
             if (g.width > 0 && g.height > 0) {
-                float x0 = x + static_cast<float>(g.bearingX) * m, y1 = baseline + static_cast<float>(g.bearingY) * m;
-                out.push_back({x0, y1 - static_cast<float>(g.height) * m, x0 + static_cast<float>(g.width) * m, y1,
-                               static_cast<float>(g.atlasX) * inv, static_cast<float>(g.atlasY) * inv,
+                float x0 = x + static_cast<float>(g.bearingX) * m,
+                      y1 = baseline + static_cast<float>(g.bearingY) * m;
+                out.push_back({x0, y1 - static_cast<float>(g.height) * m,
+                               x0 + static_cast<float>(g.width) * m, y1,
+                               static_cast<float>(g.atlasX) * inv,
+                               static_cast<float>(g.atlasY) * inv,
                                static_cast<float>(g.atlasX + g.width) * inv,
                                static_cast<float>(g.atlasY + g.height) * inv, g.page});
             }
             x += g.advance * m;
-            if (i + 1 < line.size()) x += font->Kerning(line[i], line[i + 1], static_cast<float>(px)) * m;
+            if (i + 1 < line.size())
+                x += font->Kerning(line[i], line[i + 1], static_cast<float>(px)) * m;
         }
     }
     return true;
 }
 
-void TextMesh::OnEnable() { EnabledList<TextMesh>::Add(this); }
-void TextMesh::OnDisable() { EnabledList<TextMesh>::Remove(this); }
+void TextMesh::OnEnable() {
+    EnabledList<TextMesh>::Add(this);
+}
+void TextMesh::OnDisable() {
+    EnabledList<TextMesh>::Remove(this);
+}
 
 UPFLOAT_REGISTER(TextMesh, "TextMesh") {
     t.Field("text", &TextMesh::text);

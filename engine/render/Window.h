@@ -7,7 +7,7 @@
 namespace Engine {
 
 struct WindowDesc {
-    int width = 540;    ///< in screen points (the drawable is larger on a high-DPI screen)
+    int width = 540;  ///< in screen points (the drawable is larger on a high-DPI screen)
     int height = 960;
     std::string title = "Upfloat";
     bool hidden = false;

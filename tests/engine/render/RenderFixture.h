@@ -43,8 +43,8 @@ protected:
     /// background (the sky is switched off).
     static Camera* MakeCamera(Color background = {0.1f, 0.1f, 0.1f, 1});
     /// A mesh at a position with an unlit or lit colour.
-    static MeshRenderer* MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size, Color color,
-                                  bool unlit = false);
+    static MeshRenderer* MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size,
+                                  Color color, bool unlit = false);
 
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
