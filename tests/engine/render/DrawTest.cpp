@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -219,6 +220,36 @@ TEST_F(DrawTest, MaterialsAreValuesAndHiddenVariantsAreNotDrawn) {
     hidden->gameObject()->SetActive(true);
     Draw();
     ExpectColor(AtWorld({0, 2, 0}), {1, 1, 1, 1}, 2, "variant shown again");
+}
+
+TEST_F(DrawTest, TexturesTintTheSurfaceAndUnreadableOnesDrawWhite) {
+    struct Case {
+        const char* texture;
+        bool drawn;  // false: logged and drawn as if untextured
+    };
+    const Case cases[] = {{"Textures/Gem.png", true},
+                          {"Textures/NoSuchImage.png", false},
+                          {"../../outside/the/assets.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        TestWorld::SetUp();
+        MakeCamera();
+        MeshRenderer* box =
+            MakeMesh("Box", MeshShape::Box, {0, 0, 0}, {3, 3, 0.1f}, {1, 1, 1, 1}, true);
+        box->material.texture = c.texture;
+        Draw();
+        const Rgb p = AtWorld({0, 0, 0});
+        if (c.drawn) {
+            EXPECT_NEAR(Hue(p.r, p.g, p.b), 205, 20) << "the gem's blue";
+        } else {
+            ExpectColor(p, {1, 1, 1, 1}, 2, "white");
+            bool logged = false;
+            for (const auto& r : Trace::Of("log"))
+                logged |= r["text"].get<std::string>().find(c.texture) != std::string::npos;
+            EXPECT_TRUE(logged) << "the log names the texture";
+        }
+        TestWorld::TearDown();
+    }
 }
 
 TEST_F(DrawTest, TransparentSurfacesShowWhatLiesBehind) {
