@@ -124,8 +124,8 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     struct Attempt {
         int profile, major, minor;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
-                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+    const Attempt attempts[] = {desc.preferGLES ? es : core, desc.preferGLES ? core : es};
     std::string why;
     for (const Attempt& a : attempts) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);

@@ -11,6 +11,8 @@ struct WindowDesc {
     int height = 960;
     std::string title = "Upfloat";
     bool hidden = false;
+    /// Try a GLES 3.0 context before GL 3.3 core (the phone's API, for tests on the desktop).
+    bool preferGLES = false;
 };
 
 class Window {

@@ -151,6 +151,9 @@ struct GLBackend::Impl {
     GLuint white = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
+    // the same format, which the window's framebuffer need not be.
+    GLuint resolveFbo = 0, resolveColor = 0;
     int fboW = 0, fboH = 0, samples = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     size_t spriteCapacity = 0;
@@ -179,6 +182,8 @@ struct GLBackend::Impl {
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteFramebuffers(1, &resolveFbo);
+        glDeleteRenderbuffers(1, &resolveColor);
         glDeleteRenderbuffers(1, &sceneDepth);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteVertexArrays(1, &spriteVao);
@@ -293,6 +298,19 @@ struct GLBackend::Impl {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" +
                        std::to_string(h));
+        if (samples > 0) {
+            if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
+            if (!resolveColor) glGenRenderbuffers(1, &resolveColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      resolveColor);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("the resolve framebuffer is incomplete at " + std::to_string(w) + "x" +
+                           std::to_string(h));
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
 };
 
@@ -780,6 +798,12 @@ void GLBackend::DrawScene() {
 void GLBackend::Present() {
     Impl& s = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    if (s.resolveFbo) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+        glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -315,3 +315,29 @@ TEST_F(DrawTest, LabelAnchorPlacesTheTextBlock) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// The phone's API: every shader and the frame's framebuffers work on a GLES 3.0 context too.
+class GlesDrawTest : public RenderTest {
+protected:
+    static void SetUpTestSuite() { OpenWindow(true); }
+};
+
+TEST_F(GlesDrawTest, ShowcaseDrawsOnGles) {
+    ASSERT_TRUE(Renderer::isGLES());
+    std::string error;
+    ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("showcase", error)) << error;
+    Draw();
+    ExpectColor(At(270, 959.5f), RenderSettings::skybox.Evaluate(1 - 0.5f / 960), 3, "sky");
+    GameObject* ball = GameObject::Find("Ball");
+    const Color c = ball->GetComponent<MeshRenderer>()->material.color;
+    const Rgb p = AtWorld(ball->transform()->position());
+    EXPECT_LT(HueDistance(Hue(p.r, p.g, p.b), Hue(c.r, c.g, c.b)), 15.0f);
+    EXPECT_GT(Renderer::msaaSamples(), 0) << "edges are multisampled";
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -36,11 +36,12 @@ float Saturation(float r, float g, float b) {
     return hi <= 0 ? 0 : (hi - lo) / hi;
 }
 
-void RenderTest::SetUpTestSuite() {
+void RenderTest::OpenWindow(bool gles) {
     // Always the offscreen driver: the same pixels with or without a desktop.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowDesc desc;
     desc.hidden = true;
+    desc.preferGLES = gles;
     openError.clear();
     if (!Window::Open(desc, openError) && openError.empty()) openError = "the window did not open";
 }

@@ -29,7 +29,9 @@ float Saturation(float r, float g, float b);
 
 class RenderTest : public TestWorld {
 protected:
-    static void SetUpTestSuite();
+    static void SetUpTestSuite() { OpenWindow(false); }
+    /// Opens the shared hidden window, on a GLES 3.0 context when `gles`.
+    static void OpenWindow(bool gles);
     static void TearDownTestSuite();
     void SetUp() override;
 
