@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/ServicesSetup.h"
 #include "app/WindowLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/Script.h"
 
 namespace {
@@ -58,6 +60,12 @@ int main(int argc, char** argv) {
     if (int code = services.Start(opt); code >= 0) return code;
     if (!opt.headless)
         if (int code = OpenGameWindow(opt); code >= 0) return code;
+    // Only a window that is played is heard and rumbles; screenshots replay headless frames.
+    const bool live = !opt.headless && opt.screenshotPath.empty();
+    if (live) {
+        if (!Audio::OpenDevice(error)) Log::Warning(error + "; the game runs silent");
+        Haptics::UseRumble(true);
+    }
 
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
@@ -82,6 +90,10 @@ int main(int argc, char** argv) {
     script.Stop();
 
     World::Reset();
+    if (live) {
+        Haptics::UseRumble(false);
+        Audio::CloseDevice();
+    }
     if (!opt.headless) CloseGameWindow();
     Trace::CloseFile();
     return code;
