@@ -130,9 +130,16 @@ struct Hooks {
 };
 const Hooks hooks;
 
-bool OpenMixer(std::string& error) {
+bool OpenMixer(std::string& error, bool probe) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // A driver that lists no output device at all has nothing to open; trying anyway only fills
+    // the terminal with the sound library's own complaints. (-1: the driver cannot tell.)
+    if (probe && SDL_GetNumAudioDevices(0) == 0) {
+        error = std::string("the ") + SDL_GetCurrentAudioDriver() + " driver lists no output device";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
@@ -149,7 +156,7 @@ bool Audio::OpenDevice(std::string& error) {
     State& s = S();
     if (s.backend) return true;
     std::string why;
-    if (OpenMixer(why)) {
+    if (OpenMixer(why, true)) {
         const char* driver = SDL_GetCurrentAudioDriver();
         s.backend = std::make_unique<MixerBackend>(driver && std::string(driver) == "dummy");
         return true;
@@ -157,7 +164,7 @@ bool Audio::OpenDevice(std::string& error) {
     // No sound card: the dummy driver keeps the mixer (and its timing) working, silently.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string dummyWhy;
-    if (OpenMixer(dummyWhy)) {
+    if (OpenMixer(dummyWhy, false)) {
         Log::Info("audio: no sound device (" + why + "); playing on the silent dummy driver");
         s.backend = std::make_unique<MixerBackend>(true);
         return true;

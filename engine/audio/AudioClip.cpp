@@ -13,14 +13,15 @@ namespace Engine {
 
 namespace {
 
-// Clips live for the run: sounds are few and small, and sources holding one never dangle.
+// Clips live for the run: sounds are few and small, and sources holding one never dangle. The
+// stores are never destroyed, so no clip outlives the object table at exit.
 std::map<std::string, std::unique_ptr<AudioClip>>& Loaded() {
-    static std::map<std::string, std::unique_ptr<AudioClip>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::unique_ptr<AudioClip>>;
+    return *m;
 }
 std::vector<std::unique_ptr<AudioClip>>& Made() {
-    static std::vector<std::unique_ptr<AudioClip>> v;
-    return v;
+    static auto* v = new std::vector<std::unique_ptr<AudioClip>>;
+    return *v;
 }
 
 struct Loader {
