@@ -45,6 +45,7 @@ void AudioSource::Play() {
     playing_ = true;
     playingClip_ = c;
     playedLoop_ = loop;
+    appliedVolume_ = volume;
     handle_ = Audio::StartVoice(*c, loop, Clamp01(volume));
     Register();
 }
@@ -92,6 +93,7 @@ void AudioSource::Stop() {
 
 void AudioSource::SetVolume(float value) {
     volume = value;
+    appliedVolume_ = value;
     if (playing_) Audio::SetVoiceVolume(handle_, Clamp01(volume));
     for (OneShot& s : oneShots_) Audio::SetVoiceVolume(s.handle, Clamp01(volume * s.scale));
 }
@@ -105,13 +107,21 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 bool AudioSource::Advance(double seconds) {
+    // Game code may set `volume` directly (a fade's setter does); what sounds follows it.
+    if (volume != appliedVolume_) SetVolume(volume);
     if (paused_) return true;
     if (playing_) {
         const double length = playingClip_->length();
         position_ += seconds;
         if (position_ >= length) {
-            if (playedLoop_ && length > 0) {
+            if (loop && length > 0) {
                 position_ = std::fmod(position_, length);
+                if (!playedLoop_) {
+                    // Looping was switched on while the clip played once: go round again.
+                    Audio::StopVoice(handle_);
+                    handle_ = Audio::StartVoice(*playingClip_, true, Clamp01(volume));
+                    playedLoop_ = true;
+                }
             } else {
                 Audio::StopVoice(handle_);
                 playing_ = false;

@@ -83,6 +83,16 @@ TEST_F(AudioTest, PlayRunsForTheClipsLengthInUnscaledTimeAndLoopsWrap) {
     EXPECT_FALSE(once->isPlaying());
     EXPECT_TRUE(looped->isPlaying());
     EXPECT_NEAR(looped->time(), 0.05f, 1e-3f);
+    // Looping switched while playing: the music ends with this round, the chime goes round.
+    looped->loop = false;
+    once->Play();
+    once->loop = true;
+    Seconds(0.4);
+    EXPECT_TRUE(looped->isPlaying());
+    Seconds(0.2);
+    EXPECT_FALSE(looped->isPlaying());
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_NEAR(once->time(), 0.1f, 1e-3f);
 }
 
 TEST_F(AudioTest, OneShotMixesOverTheClipWithoutStoppingIt) {
