@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -785,14 +786,26 @@ Sequence Tweens::NewSequence() {
     return TweenAccess::MakeSequence(index, S(index).generation);
 }
 
+namespace {
+/// The transform of a game object, whose tweens count as the object's.
+const Object* TransformOf(const Object* target) {
+    const auto* go = dynamic_cast<const GameObject*>(target);
+    return go ? go->transform() : nullptr;
+}
+bool Targets(const Slot& s, const Object* target, const Object* tr) {
+    return s.hasTarget && (s.target.RawObject() == target || (tr && s.target.RawObject() == tr));
+}
+}  // namespace
+
 int Tweens::Kill(const Object* target, bool complete) {
     if (!target) return 0;
+    const Object* tr = TransformOf(target);
     Pool& p = P();
     int n = 0;
     for (size_t i = 0; i < p.active.size(); ++i) {
         uint32_t index = p.active[i];
         Slot& s = S(index);
-        if (s.killed || s.parent != kNone || !s.hasTarget || s.target.RawObject() != target) continue;
+        if (s.killed || s.parent != kNone || !Targets(s, target, tr)) continue;
         if (complete) CompleteSlot(index);
         KillSlot(index);
         ++n;
@@ -813,9 +826,10 @@ void Tweens::KillAll(bool complete) {
 
 bool Tweens::IsTweening(const Object* target) {
     if (!target) return false;
+    const Object* tr = TransformOf(target);
     for (uint32_t index : P().active) {
         const Slot& s = S(index);
-        if (!s.killed && s.parent == kNone && s.hasTarget && s.target.RawObject() == target) return true;
+        if (!s.killed && s.parent == kNone && Targets(s, target, tr)) return true;
     }
     return false;
 }

@@ -133,7 +133,8 @@ public:
                     float duration);
     /// An empty sequence, playing.
     static Sequence NewSequence();
-    /// Kills every tween targeting `target` (sequence children excepted); returns how many.
+    /// Kills every tween targeting `target` (for a game object, its transform's too; sequence
+    /// children excepted); returns how many.
     static int Kill(const Object* target, bool complete = false);
     static void KillAll(bool complete = false);
     static bool IsTweening(const Object* target);

@@ -266,8 +266,12 @@ TEST_F(TweenTest, DestroyedTargetsKillTheirTweensQuietly) {
     Seconds(0.25);
     Object::Destroy(a);
     Object::DestroyImmediate(image->gameObject());
-    EXPECT_EQ(Tweens::Kill(b), 2);  // by target: the tied float and the sequence, not the child
-    EXPECT_TRUE(other.IsActive());
+    EXPECT_EQ(Tweens::Kill(b->transform()), 1);  // by target: the transform's own, not a sequence child
+    EXPECT_FALSE(other.IsActive());
+    other = DOLocalMoveY(b->transform(), 3, 1);
+    EXPECT_EQ(Tweens::Kill(b), 3);  // the object: the tied float, the sequence and its transform's
+    EXPECT_FALSE(other.IsActive());
+    other = DOLocalMoveY(b->transform(), 3, 1);
     float tiedValue = value;
     Seconds(1);
     EXPECT_FALSE(called);
