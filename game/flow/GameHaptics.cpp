@@ -1,18 +1,11 @@
 #include "game/flow/GameHaptics.h"
 
-#include "engine/core/Trace.h"
+#include "engine/haptics/Haptics.h"
 
 namespace GameHaptics {
 
-namespace {
-bool enabledNow = true;
-}
+void SetEnabled(bool enabled) { Engine::Haptics::SetEnabled(enabled); }
 
-void SetEnabled(bool enabled) {
-    enabledNow = enabled;
-    Engine::Trace::Emit("haptic", {{"enabled", enabled}});
-}
-
-bool IsEnabled() { return enabledNow; }
+bool IsEnabled() { return Engine::Haptics::enabled(); }
 
 }  // namespace GameHaptics

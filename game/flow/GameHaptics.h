@@ -1,7 +1,6 @@
 #pragma once
-// The game's switch of the haptics library. The engine's haptics area is not built yet: until it
-// is, this keeps the switch and writes the trace record the library writes, so boot and settings
-// can already be checked.
+// The game's switch of the haptics library (the engine's Haptics), which writes the trace record
+// of every change.
 namespace GameHaptics {
 
 /// Enables or disables every haptic impulse of the run.
