@@ -26,6 +26,7 @@ struct Audio::Backend {
     virtual void SetVolume(int handle, float volume) = 0;
     virtual void Pause(int handle, bool paused) = 0;
     virtual void Stop(int handle) = 0;
+    virtual int Sounding() const = 0;
 };
 
 namespace {
@@ -74,6 +75,7 @@ public:
         Mix_HaltChannel(handle);
         free_.push_back(handle);
     }
+    int Sounding() const override { return Mix_Playing(-1); }
 
 private:
     static int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
@@ -176,8 +178,11 @@ bool Audio::OpenDevice(std::string& error) {
 void Audio::CloseDevice() {
     State& s = S();
     if (!s.backend) return;
-    // Sources keep their state; from now on nobody hears them.
+    // Sources keep their state; from now on nobody hears them, and a device opened later never
+    // gets the old device's handles.
     s.backend.reset();
+    for (AudioSource* src : s.sources)
+        if (src) src->ForgetVoices();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -190,6 +195,8 @@ int Audio::PlayingVoices() {
         if (src) n += (src->isPlaying() ? 1 : 0) + (src->isPaused() ? 0 : src->playingOneShots());
     return n;
 }
+
+int Audio::DeviceVoices() { return S().backend ? S().backend->Sounding() : 0; }
 
 int Audio::StartVoice(const AudioClip& clip, bool loop, float volume) {
     return S().backend ? S().backend->Start(clip, loop, volume) : -1;

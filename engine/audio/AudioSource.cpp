@@ -106,6 +106,11 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
+void AudioSource::ForgetVoices() {
+    handle_ = -1;
+    for (OneShot& s : oneShots_) s.handle = -1;
+}
+
 bool AudioSource::Advance(double seconds) {
     // Game code may set `volume` directly (a fade's setter does); what sounds follows it.
     if (volume != appliedVolume_) SetVolume(volume);

@@ -48,6 +48,8 @@ public:
     /// Moves every sound on the source on by `seconds` (the audio system calls it per frame);
     /// false once nothing plays.
     bool Advance(double seconds);
+    /// The device closed: what sounds keeps its state but is no longer heard anywhere.
+    void ForgetVoices();
 
 private:
     struct OneShot {

@@ -220,6 +220,22 @@ TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
     EXPECT_EQ(pool.Play(pop), pool.sources[0]);
     Audio::CloseDevice();
     EXPECT_EQ(Audio::backendName(), "null");
+    EXPECT_TRUE(pool.sources[0]->isPlaying());  // still counted, no longer heard
+    pool.sources[0]->Stop();
+    // A device opened again starts clean: a sound still running from the last one holds no
+    // channel of it, so stopping that sound cannot cut a new one short.
+    AudioSource* before = Source("before");
+    AudioSource* after = Source("after");
+    before->clip = after->clip = Tone("music", 3, 2);  // long enough to outlast any stall of the test
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    before->Play();
+    Audio::CloseDevice();
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    after->Play();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    before->Stop();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    Audio::CloseDevice();
     unsetenv("SDL_AUDIODRIVER");
 }
 
