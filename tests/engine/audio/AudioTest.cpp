@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -237,6 +241,37 @@ TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
     EXPECT_EQ(Audio::DeviceVoices(), 1);
     Audio::CloseDevice();
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, TheDeviceHearsTheClipAtTheSourcesVolume) {
+    // SDL's disk driver stands in for a sound card: the mixed output lands in a file.
+    const std::string out = MakeTempDir("mix") + "/out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    EXPECT_EQ(Audio::backendName(), "sdl2_mixer");
+    std::vector<int16_t> tone(22050 / 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(16000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / 22050));
+    AudioSource* src = Source();
+    src->clip = AudioClip::Create("tone", tone, 1, 22050);
+    src->volume = 0.5f;
+    src->Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the device mixes in real time
+    Audio::CloseDevice();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44100u);  // the device ran
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t v;
+        std::memcpy(&v, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_NEAR(peak, 8000, 400);  // heard, at half the clip's level
 }
 
 }  // namespace
