@@ -23,5 +23,16 @@ TEST_F(HapticsTest, EveryImpulseIsOneRecordWhileEnabledAndNoneWhileDisabled) {
     EXPECT_STREQ(Haptics::backendName(), "log");  // headless: no controller is touched
 }
 
+TEST_F(HapticsTest, RumbleWithoutAControllerStillRecordsEveryImpulse) {
+    Haptics::UseRumble(true);
+    EXPECT_STREQ(Haptics::backendName(), "rumble");
+    Haptics::Play(HapticImpulse::Success);  // its second pulse is due a little later
+    Haptics::Play(HapticImpulse::Heavy);
+    Seconds(0.3);
+    Haptics::UseRumble(false);
+    EXPECT_EQ(Trace::Of("haptic").size(), 2u);
+    EXPECT_STREQ(Haptics::backendName(), "log");
+}
+
 }  // namespace
 }  // namespace Engine::Testing
