@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
     GlobalGameManager::SetVariantOverrides(std::move(variants));
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
-    if (!opt.headless)
+    if (!opt.headless) {
         if (int code = OpenGameWindow(opt); code >= 0) return code;
+        services.ShowInWindow();
+    }
     // Only a window that is played is heard and rumbles; screenshots replay headless frames.
     const bool live = !opt.headless && opt.screenshotPath.empty();
     if (live) {
@@ -87,7 +89,12 @@ int main(int argc, char** argv) {
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
                         std::to_string(SceneManager::BuildList().size()) + " scenes",
                     2);
-    if (!SceneManager::LoadSceneNow(opt.scene, error)) return Fail(error, 1);
+    if (!SceneManager::LoadSceneNow(opt.scene, error)) {
+        // A failed build leaves its objects marked dead; they must go before the process's
+        // statics do.
+        World::Reset();
+        return Fail(error, 1);
+    }
 
     long frames;
     if (opt.frames) frames = *opt.frames;

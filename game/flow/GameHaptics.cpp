@@ -4,6 +4,7 @@
 
 namespace GameHaptics {
 
+// The library records every switch in the trace itself.
 void SetEnabled(bool enabled) { Engine::Haptics::SetEnabled(enabled); }
 
 bool IsEnabled() { return Engine::Haptics::enabled(); }

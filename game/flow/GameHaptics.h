@@ -1,6 +1,5 @@
 #pragma once
-// The game's switch of the haptics library (the engine's Haptics), which writes the trace record
-// of every change.
+// The game's switch of the haptics library.
 namespace GameHaptics {
 
 /// Enables or disables every haptic impulse of the run.

@@ -12,9 +12,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "game/flow/SaveLoad.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
 
@@ -146,41 +147,33 @@ TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
     EXPECT_EQ(std::count(story.begin(), story.end(), "stat app_loading_show"), 0);
 }
 
-// The merge-tower record as the save component holds it, and whether anything asked to save it.
-MergeTowerSave heldRecord;
-bool saved = false;
-
-class BootWithRecordsTest : public BootTest {
-protected:
-    void SetUp() override {
-        BootTest::SetUp();
-        heldRecord = MergeTowerSave{};
-        saved = false;
-        SaveRecordsPort::SetProvider({[] { return &heldRecord; }, [] { return 0; }, [] { saved = true; }});
-    }
-    void TearDown() override {
-        SaveRecordsPort::SetProvider({});
-        BootTest::TearDown();
-    }
-};
+// The variants act on the merge-tower record that the boot scene's save component loaded, and
+// leave saving it to the next save.
+using BootWithRecordsTest = BootTest;
 
 TEST_F(BootWithRecordsTest, TheSoundVariantTurnsTheSwitchOnWithoutSaving) {
     Boot(0.2, {{"MergeAndSound", 2}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    const size_t savesAtLoad = Trace::Of("save").size();
     Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(heldRecord.isHapticOn);
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isHapticOn);
+    EXPECT_EQ(Trace::Of("save").size(), savesAtLoad);
     const auto story = Story();
     EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
 }
 
 TEST_F(BootWithRecordsTest, TheHapticVariantTurnsHapticsOnAfterSwitchingThemOff) {
-    heldRecord.isSoundOn = true;  // the player's choice survives
+    MergeTowerSave stored;
+    stored.isSoundOn = true;  // the player's choice survives
+    Engine::PlayerPrefs::SetString("MergeContentv1", stored.ToJson());
     Boot(0.2, {{"MergeAndSound", 3}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    const size_t savesAtLoad = Trace::Of("save").size();
     Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isHapticOn);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isHapticOn);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_EQ(Trace::Of("save").size(), savesAtLoad);
     const auto story = Story();
     const auto off = std::find(story.begin(), story.end(), "haptics off");
     ASSERT_NE(off, story.end());
@@ -189,6 +182,8 @@ TEST_F(BootWithRecordsTest, TheHapticVariantTurnsHapticsOnAfterSwitchingThemOff)
 
 TEST_F(BootTest, WithoutRecordsTheSoundVariantIsReportedNotApplied) {
     Boot(0.2, {{"MergeAndSound", 2}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    Engine::Object::DestroyImmediate(SaveLoad::I->gameObject());  // a boot scene that lost its save object
     Seconds(1.0);
     bool reported = false;
     for (const auto& r : Trace::Of("log"))
