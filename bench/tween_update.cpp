@@ -27,8 +27,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 using namespace Engine;
@@ -43,17 +47,29 @@ void Populate() {
         Transform* t = GameObject::Create("tweened")->transform();
         const float d = 0.5f + 0.001f * static_cast<float>(i);
         switch (i % 6) {
-            case 0: DOLocalMove(t, {1, 2, 3}, d).SetLoops(-1, LoopType::Yoyo); break;
-            case 1: DOLocalRotate(t, {0, 0, 540}, d, RotateMode::FastBeyond360).SetEase(Ease::OutElastic).SetLoops(-1); break;
-            case 2: DOScale(t, 1.5f, d).SetEase(Ease::OutBounce).SetLoops(-1, LoopType::Yoyo); break;
+            case 0:
+                DOLocalMove(t, {1, 2, 3}, d).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 1:
+                DOLocalRotate(t, {0, 0, 540}, d, RotateMode::FastBeyond360)
+                    .SetEase(Ease::OutElastic)
+                    .SetLoops(-1);
+                break;
+            case 2:
+                DOScale(t, 1.5f, d).SetEase(Ease::OutBounce).SetLoops(-1, LoopType::Yoyo);
+                break;
             case 3:
                 Tweens::To([i] { return values[static_cast<size_t>(i)]; },
                            [i](float v) { values[static_cast<size_t>(i)] = v; }, 1, d)
                     .SetEase(Ease::InOutSine)
                     .SetLoops(-1, LoopType::Yoyo);
                 break;
-            case 4: DOLocalMoveY(t, -0.4f, d).SetUpdate(UpdateType::Fixed).SetLoops(-1, LoopType::Yoyo); break;
-            case 5: DOShakeRotation(t, d, 10, 10, 90, true).SetLoops(-1); break;
+            case 4:
+                DOLocalMoveY(t, -0.4f, d).SetUpdate(UpdateType::Fixed).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 5:
+                DOShakeRotation(t, d, 10, 10, 90, true).SetLoops(-1);
+                break;
         }
     }
 }
@@ -97,7 +113,8 @@ int main(int argc, char** argv) {
     const int passes = 2000;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < passes; ++i) World::RunStage(Stage::FrameTweens);
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     std::printf("allocs_per_frame %ld\n", allocs);
     std::printf("ns_per_tween %.1f\n", ns / passes / kFrameTweens);
     World::Reset();

@@ -27,7 +27,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
 
-size_t Samples(double seconds) { return static_cast<size_t>(seconds * kRate + 0.5); }
+size_t Samples(double seconds) {
+    return static_cast<size_t>(seconds * kRate + 0.5);
+}
 
 /// Deterministic white noise in [-1, 1].
 class Noise {
@@ -62,7 +64,9 @@ struct Svf {
     }
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 /// Attack, then exponential decay to nothing over `decay` seconds (time constant decay / 6).
 double Env(double t, double attack, double decay) {
@@ -72,7 +76,8 @@ double Env(double t, double attack, double decay) {
 }
 
 /// Adds `fn(t)` for `seconds` at `start`, into `out` (growing it, or wrapping round in a ring).
-void Add(Buffer& out, double start, double seconds, const std::function<double(double)>& fn, bool ring = false) {
+void Add(Buffer& out, double start, double seconds, const std::function<double(double)>& fn,
+         bool ring = false) {
     const size_t first = Samples(start), n = Samples(seconds);
     if (!ring && out.size() < first + n) out.resize(first + n, 0.0);
     for (size_t i = 0; i < n; ++i) {
@@ -103,13 +108,15 @@ std::function<double(double)> Bell(double freq, double decay, double brightness 
 /// A mellow marimba-like pluck (sine, a touch of the fourth harmonic that dies quickly).
 std::function<double(double)> Mallet(double freq, double decay) {
     return [=](double t) {
-        const double tone = std::sin(2 * kPi * freq * t) + 0.3 * std::exp(-t * 25) * std::sin(2 * kPi * freq * 4 * t);
+        const double tone = std::sin(2 * kPi * freq * t) +
+                            0.3 * std::exp(-t * 25) * std::sin(2 * kPi * freq * 4 * t);
         return tone * Env(t, 0.004, decay);
     };
 }
 
 /// A sine whose pitch glides exponentially from f0 to f1 over `seconds`.
-std::function<double(double)> Glide(double f0, double f1, double seconds, double attack, double decay) {
+std::function<double(double)> Glide(double f0, double f1, double seconds, double attack,
+                                    double decay) {
     auto phase = std::make_shared<double>(0.0);
     auto last = std::make_shared<double>(-1.0);
     return [=](double t) {
@@ -189,9 +196,11 @@ void DcBlock(Buffer& b, int passes = 1) {
 
 void Finish(Buffer& b, double rms, double peak = 0.89) {
     DcBlock(b);
-    const double gain = std::min(rms / std::max(LoudestRms(b), 1e-9), peak / std::max(Peak(b), 1e-9));
+    const double gain =
+        std::min(rms / std::max(LoudestRms(b), 1e-9), peak / std::max(Peak(b), 1e-9));
     for (double& x : b) x *= gain;
-    const size_t in = std::min(b.size() / 4, Samples(0.002)), out = std::min(b.size() / 4, Samples(0.012));
+    const size_t in = std::min(b.size() / 4, Samples(0.002)),
+                 out = std::min(b.size() / 4, Samples(0.012));
     for (size_t i = 0; i < in; ++i) b[i] *= static_cast<double>(i) / static_cast<double>(in);
     for (size_t i = 0; i < out; ++i) {
         const double k = static_cast<double>(i) / static_cast<double>(out);
@@ -206,7 +215,8 @@ bool Write(const std::filesystem::path& dir, const std::string& name, const Buff
     std::vector<uint8_t> bytes = Engine::EncodeWav(pcm, 1, kRate);
     const std::filesystem::path path = dir / (name + ".wav");
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         std::fprintf(stderr, "upfloat_soundgen: cannot write %s\n", path.string().c_str());
         return false;
@@ -265,7 +275,8 @@ Buffer Gem() {
 
 Buffer Arpeggio(const std::vector<double>& notes, double step, double ring, double brightness) {
     Buffer b;
-    for (size_t i = 0; i < notes.size(); ++i) Add(b, step * static_cast<double>(i), ring, Bell(Midi(notes[i]), ring, brightness));
+    for (size_t i = 0; i < notes.size(); ++i)
+        Add(b, step * static_cast<double>(i), ring, Bell(Midi(notes[i]), ring, brightness));
     return b;
 }
 
@@ -299,7 +310,8 @@ Buffer Hole() {
 Buffer Boom(double seconds, uint32_t seed) {
     // A round, padded boom: low-passed rumble over a falling sub thump, no crackle.
     Buffer b = Burst(seconds, 1500, 180, seconds * 0.6, seed);
-    Add(b, 0, seconds, [g = Glide(110, 38, seconds * 0.5, 0.003, seconds * 0.7)](double t) { return 1.2 * g(t); });
+    Add(b, 0, seconds,
+        [g = Glide(110, 38, seconds * 0.5, 0.003, seconds * 0.7)](double t) { return 1.2 * g(t); });
     Finish(b, kEffectRms * 1.1);
     return b;
 }
@@ -342,7 +354,9 @@ Buffer Wheel() {
 Buffer Progress() {
     // The skin bar filling: a rising sweep with a shimmer on top.
     Buffer b;
-    Add(b, 0, 0.8, [g = Glide(330, 1320, 0.7, 0.05, 1.0)](double t) { return g(t) * (0.8 + 0.2 * std::sin(2 * kPi * 9 * t)); });
+    Add(b, 0, 0.8, [g = Glide(330, 1320, 0.7, 0.05, 1.0)](double t) {
+        return g(t) * (0.8 + 0.2 * std::sin(2 * kPi * 9 * t));
+    });
     Add(b, 0.55, 0.5, [f = Bell(Midi(96), 0.4)](double t) { return 0.5 * f(t); });
     Finish(b, kEffectRms);
     return b;
@@ -353,7 +367,9 @@ Buffer FlyGems() {
     Buffer b = Whoosh(0.6, 1800, 4000, 41, 2.0);
     for (double& x : b) x *= 0.35;
     const double notes[] = {91, 96, 93, 98, 95, 100, 96, 103};
-    for (int i = 0; i < 8; ++i) Add(b, 0.05 + i * 0.055, 0.2, [f = Bell(Midi(notes[i]), 0.15, 0.6)](double t) { return 0.5 * f(t); });
+    for (int i = 0; i < 8; ++i)
+        Add(b, 0.05 + i * 0.055, 0.2,
+            [f = Bell(Midi(notes[i]), 0.15, 0.6)](double t) { return 0.5 * f(t); });
     Finish(b, kEffectRms);
     return b;
 }
@@ -383,7 +399,8 @@ Buffer Thud(double freq, uint32_t seed) {
 Buffer Win() {
     // The win jingle: a bouncy rising phrase, then a ringing major chord.
     Buffer b;
-    const double phrase[][2] = {{72, 0.0}, {76, 0.12}, {79, 0.24}, {84, 0.36}, {79, 0.54}, {84, 0.66}};
+    const double phrase[][2] = {{72, 0.0},  {76, 0.12}, {79, 0.24},
+                                {84, 0.36}, {79, 0.54}, {84, 0.66}};
     for (const auto& n : phrase) {
         Add(b, n[1], 0.5, Mallet(Midi(n[0]), 0.35));
         Add(b, n[1], 0.4, [f = Bell(Midi(n[0] + 12), 0.3, 0.5)](double t) { return 0.35 * f(t); });
@@ -402,29 +419,42 @@ Buffer Music() {
     // melody. Rendered into a ring of exactly 16 s.
     constexpr double beat = 0.5, bar = 4 * beat;
     Buffer b(Samples(8 * bar), 0.0);
-    const int roots[] = {48, 45, 41, 43, 48, 45, 41, 43};                 // C A F G (bass)
+    const int roots[] = {48, 45, 41, 43, 48, 45, 41, 43};  // C A F G (bass)
     const int chords[][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
     for (int m = 0; m < 8; ++m) {
         const double t0 = m * bar;
         const int* chord = chords[m % 4];
         // Bass: root on 1 and 3, the octave on the off-beats of 2 and 4.
-        for (double at : {0.0, 2.0}) Add(b, t0 + at * beat, 0.6, [f = Mallet(Midi(roots[m]), 0.5)](double t) { return 0.6 * f(t); }, true);
-        for (double at : {1.5, 3.5}) Add(b, t0 + at * beat, 0.3, [f = Mallet(Midi(roots[m] + 12), 0.22)](double t) { return 0.45 * f(t); }, true);
+        for (double at : {0.0, 2.0})
+            Add(
+                b, t0 + at * beat, 0.6,
+                [f = Mallet(Midi(roots[m]), 0.5)](double t) { return 0.6 * f(t); }, true);
+        for (double at : {1.5, 3.5})
+            Add(
+                b, t0 + at * beat, 0.3,
+                [f = Mallet(Midi(roots[m] + 12), 0.22)](double t) { return 0.45 * f(t); }, true);
         // Chord stabs on the off-beats.
         for (double at : {0.5, 1.5, 2.5, 3.5})
             for (int k = 0; k < 3; ++k)
-                Add(b, t0 + at * beat, 0.3, [f = Mallet(Midi(chord[k]), 0.2)](double t) { return 0.22 * f(t); }, true);
+                Add(
+                    b, t0 + at * beat, 0.3,
+                    [f = Mallet(Midi(chord[k]), 0.2)](double t) { return 0.22 * f(t); }, true);
         // Drums: a soft kick on 1 and 3, a brushed snare on 2 and 4, a shaker on the eighths.
-        for (double at : {0.0, 2.0}) Add(b, t0 + at * beat, 0.25, [g = Glide(130, 45, 0.1, 0.002, 0.2)](double t) { return 0.45 * g(t); }, true);
+        for (double at : {0.0, 2.0})
+            Add(
+                b, t0 + at * beat, 0.25,
+                [g = Glide(130, 45, 0.1, 0.002, 0.2)](double t) { return 0.45 * g(t); }, true);
         for (double at : {1.0, 3.0}) {
-            Buffer sn = Burst(0.18, 2600, 1400, 0.09, static_cast<uint32_t>(100 + m * 4 + static_cast<int>(at)));
+            Buffer sn = Burst(0.18, 2600, 1400, 0.09,
+                              static_cast<uint32_t>(100 + m * 4 + static_cast<int>(at)));
             const size_t first = Samples(t0 + at * beat);
             for (size_t i = 0; i < sn.size(); ++i) b[(first + i) % b.size()] += 0.28 * sn[i];
         }
         for (int e = 0; e < 8; ++e) {
             Buffer sh = Burst(0.05, 7000, 5000, 0.02, static_cast<uint32_t>(300 + m * 8 + e));
             const size_t first = Samples(t0 + e * beat / 2);
-            for (size_t i = 0; i < sh.size(); ++i) b[(first + i) % b.size()] += (e % 2 ? 0.05 : 0.09) * sh[i];
+            for (size_t i = 0; i < sh.size(); ++i)
+                b[(first + i) % b.size()] += (e % 2 ? 0.05 : 0.09) * sh[i];
         }
     }
     // Melody in eighths (0: rest), one bar per line.
@@ -437,8 +467,12 @@ Buffer Music() {
     for (int m = 0; m < 8; ++m)
         for (int e = 0; e < 8; ++e)
             if (melody[m][e])
-                Add(b, m * bar + e * beat / 2, 0.6, [f = Bell(Midi(melody[m][e]), 0.45, 0.45)](double t) { return 0.5 * f(t); }, true);
-    DcBlock(b, 2);  // the first pass only settles the filter on the ring's end, so the seam stays clean
+                Add(
+                    b, m * bar + e * beat / 2, 0.6,
+                    [f = Bell(Midi(melody[m][e]), 0.45, 0.45)](double t) { return 0.5 * f(t); },
+                    true);
+    DcBlock(
+        b, 2);  // the first pass only settles the filter on the ring's end, so the seam stays clean
     // Levelled on its loudest moment, like the effects but well under them.
     const double gain = std::min(kMusicLoudRms / LoudestRms(b), 0.7 / Peak(b));
     for (double& x : b) x *= gain;
@@ -456,17 +490,34 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "upfloat_soundgen: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "upfloat_soundgen: cannot create %s: %s\n", dir.string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
     const std::pair<const char*, std::function<Buffer()>> clips[] = {
-        {"click", Click},        {"select", Select},   {"attach", Attach},   {"pop", Pop},
-        {"gem", Gem},            {"coins", Coins},     {"buy", Buy},         {"selectskin", SelectSkin},
-        {"hole", Hole},          {"bomb", [] { return Boom(0.9, 71); }},    {"grenade", [] { return Boom(0.7, 72); }},
-        {"piggy", Piggy},        {"tally", Tally},     {"wheel", Wheel},     {"progress", Progress},
-        {"flygems", FlyGems},    {"whoosh", [] { return Whoosh(); }},        {"spawn", Spawn},
-        {"thud1", [] { return Thud(120, 81); }},       {"thud2", [] { return Thud(100, 82); }},
-        {"thud3", [] { return Thud(140, 83); }},       {"win", Win},         {"music", Music},
+        {"click", Click},
+        {"select", Select},
+        {"attach", Attach},
+        {"pop", Pop},
+        {"gem", Gem},
+        {"coins", Coins},
+        {"buy", Buy},
+        {"selectskin", SelectSkin},
+        {"hole", Hole},
+        {"bomb", [] { return Boom(0.9, 71); }},
+        {"grenade", [] { return Boom(0.7, 72); }},
+        {"piggy", Piggy},
+        {"tally", Tally},
+        {"wheel", Wheel},
+        {"progress", Progress},
+        {"flygems", FlyGems},
+        {"whoosh", [] { return Whoosh(); }},
+        {"spawn", Spawn},
+        {"thud1", [] { return Thud(120, 81); }},
+        {"thud2", [] { return Thud(100, 82); }},
+        {"thud3", [] { return Thud(140, 83); }},
+        {"win", Win},
+        {"music", Music},
     };
     for (const auto& [name, make] : clips)
         if (!Write(dir, name, make())) return 1;

@@ -67,8 +67,10 @@ public:
     }
     void Pause(int handle, bool paused) override {
         if (handle < 0) return;
-        if (paused) Mix_Pause(handle);
-        else Mix_Resume(handle);
+        if (paused)
+            Mix_Pause(handle);
+        else
+            Mix_Resume(handle);
     }
     void Stop(int handle) override {
         if (handle < 0) return;
@@ -78,14 +80,18 @@ public:
     int Sounding() const override { return Mix_Playing(-1); }
 
 private:
-    static int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+    static int ToMixer(float volume) {
+        return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
 
     Mix_Chunk* Chunk(const AudioClip& clip) {
         if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
         // The mixer converts a WAV image to the device's format itself.
         std::vector<uint8_t> wav = EncodeWav(clip.samples(), clip.channels(), clip.frequency());
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk) Log::Warning("audio: clip '" + clip.name() + "' cannot be mixed: " + Mix_GetError());
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk)
+            Log::Warning("audio: clip '" + clip.name() + "' cannot be mixed: " + Mix_GetError());
         chunks_[&clip] = chunk;
         return chunk;
     }
@@ -140,7 +146,8 @@ bool OpenMixer(std::string& error, bool probe) {
     // A driver that lists no output device at all has nothing to open; trying anyway only fills
     // the terminal with the sound library's own complaints. (-1: the driver cannot tell.)
     if (probe && SDL_GetNumAudioDevices(0) == 0) {
-        error = std::string("the ") + SDL_GetCurrentAudioDriver() + " driver lists no output device";
+        error =
+            std::string("the ") + SDL_GetCurrentAudioDriver() + " driver lists no output device";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -171,7 +178,8 @@ bool Audio::OpenDevice(std::string& error) {
         s.backend = std::make_unique<MixerBackend>(true);
         return true;
     }
-    error = "audio: no sound device (" + why + "), and the dummy driver failed too (" + dummyWhy + ")";
+    error =
+        "audio: no sound device (" + why + "), and the dummy driver failed too (" + dummyWhy + ")";
     return false;
 }
 
@@ -187,7 +195,9 @@ void Audio::CloseDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string Audio::backendName() { return S().backend ? S().backend->name() : "null"; }
+std::string Audio::backendName() {
+    return S().backend ? S().backend->name() : "null";
+}
 
 int Audio::PlayingVoices() {
     int n = 0;
@@ -196,7 +206,9 @@ int Audio::PlayingVoices() {
     return n;
 }
 
-int Audio::DeviceVoices() { return S().backend ? S().backend->Sounding() : 0; }
+int Audio::DeviceVoices() {
+    return S().backend ? S().backend->Sounding() : 0;
+}
 
 int Audio::StartVoice(const AudioClip& clip, bool loop, float volume) {
     return S().backend ? S().backend->Start(clip, loop, volume) : -1;
@@ -211,14 +223,18 @@ void Audio::StopVoice(int handle) {
     if (S().backend) S().backend->Stop(handle);
 }
 
-void Audio::Track(AudioSource* source) { S().sources.push_back(source); }
+void Audio::Track(AudioSource* source) {
+    S().sources.push_back(source);
+}
 
 void Audio::Untrack(AudioSource* source) {
     auto& v = S().sources;
     auto it = std::find(v.begin(), v.end(), source);
     if (it == v.end()) return;
-    if (S().advancing) *it = nullptr;  // compacted after the walk
-    else v.erase(it);
+    if (S().advancing)
+        *it = nullptr;  // compacted after the walk
+    else
+        v.erase(it);
 }
 
 }  // namespace Engine

@@ -19,7 +19,9 @@ UPFLOAT_REGISTER(AudioSource, "AudioSource") {
 }
 
 namespace {
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 }  // namespace
 
 void AudioSource::Register() {
@@ -30,7 +32,8 @@ void AudioSource::Register() {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + name() + "': cannot play while the source is disabled or inactive");
+        Log::Warning("AudioSource on '" + name() +
+                     "': cannot play while the source is disabled or inactive");
         return;
     }
     AudioClip* c = clip.Get();
@@ -53,7 +56,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     if (!oneShot) return;
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + name() + "': cannot play while the source is disabled or inactive");
+        Log::Warning("AudioSource on '" + name() +
+                     "': cannot play while the source is disabled or inactive");
         return;
     }
     const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
@@ -102,9 +106,13 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::ForgetVoices() {
     handle_ = -1;

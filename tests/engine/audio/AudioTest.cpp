@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,13 +24,16 @@ namespace {
 AudioClip* Tone(const std::string& name, double seconds, int channels = 1) {
     const int rate = 22050;
     std::vector<int16_t> s(static_cast<size_t>(seconds * rate) * channels);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(3000 * std::sin(0.05 * static_cast<double>(i)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(3000 * std::sin(0.05 * static_cast<double>(i)));
     return AudioClip::Create(name, std::move(s), channels, rate);
 }
 
 class AudioTest : public TestWorld {
 protected:
-    static AudioSource* Source(const char* name = "S") { return GameObject::Create(name)->AddComponent<AudioSource>(); }
+    static AudioSource* Source(const char* name = "S") {
+        return GameObject::Create(name)->AddComponent<AudioSource>();
+    }
 };
 
 /// The effect pool of a sound manager: reuse the first idle source holding a clip of that name,
@@ -177,7 +180,8 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
         {"cut in the samples", std::vector<uint8_t>(good.begin(), good.end() - 1000),
          "truncated: the data chunk declares 16000 bytes but only 15000 follow"},
         {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "truncated"},
-        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "truncated: no data chunk"},
+        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36),
+         "truncated: no data chunk"},
         {"not a WAV", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAV file"},
         {"8-bit", eightBit, "only 16-bit samples"},
         {"float", float32, "only PCM"},
@@ -187,16 +191,18 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
     for (const BadWav& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir + "/" + c.what + ".wav";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
         std::string error;
         EXPECT_EQ(AudioClip::LoadFile(path, error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     const std::string path = dir + "/win.wav";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()),
-                                                static_cast<std::streamsize>(good.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()),
+               static_cast<std::streamsize>(good.size()));
     std::string error;
     AudioClip* clip = AudioClip::LoadFile(path, error);
     ASSERT_NE(clip, nullptr) << error;
@@ -230,7 +236,8 @@ TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
     // channel of it, so stopping that sound cannot cut a new one short.
     AudioSource* before = Source("before");
     AudioSource* after = Source("after");
-    before->clip = after->clip = Tone("music", 3, 2);  // long enough to outlast any stall of the test
+    before->clip = after->clip =
+        Tone("music", 3, 2);  // long enough to outlast any stall of the test
     ASSERT_TRUE(Audio::OpenDevice(error)) << error;
     before->Play();
     Audio::CloseDevice();
@@ -253,7 +260,8 @@ TEST_F(AudioTest, TheDeviceHearsTheClipAtTheSourcesVolume) {
     EXPECT_EQ(Audio::backendName(), "sdl2_mixer");
     std::vector<int16_t> tone(22050 / 2);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(16000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / 22050));
+        tone[i] = static_cast<int16_t>(
+            16000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / 22050));
     AudioSource* src = Source();
     src->clip = AudioClip::Create("tone", tone, 1, 22050);
     src->volume = 0.5f;

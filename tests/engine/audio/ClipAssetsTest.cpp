@@ -16,7 +16,9 @@ namespace {
 // both ends (no click), none clipping, none much louder or quieter than the rest, none shrill,
 // and the music loop without a seam.
 
-double Db(double v) { return 20 * std::log10(std::max(v, 1e-9)); }
+double Db(double v) {
+    return 20 * std::log10(std::max(v, 1e-9));
+}
 
 struct Measure {
     double peak = 0, loudest = 0, brightness = 0;
@@ -67,7 +69,8 @@ TEST(ClipAssetsTest, EveryClipIsShortCleanLevelledAndTheMusicLoopsWithoutASeam) 
             EXPECT_LT(Db(m.loudest), -15.0);  // under the effects
             // Wrapping round is no bigger a step than the track takes anywhere inside.
             int maxStep = 0;
-            for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
+            for (size_t i = 1; i < s.size(); ++i)
+                maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
             EXPECT_LE(std::abs(s.back() - s.front()), maxStep / 8);
             continue;
         }

@@ -11,15 +11,19 @@ class HapticsTest : public TestWorld {};
 
 TEST_F(HapticsTest, EveryImpulseIsOneRecordWhileEnabledAndNoneWhileDisabled) {
     Haptics::SetEnabled(false);
-    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success}) Haptics::Play(i);
+    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success})
+        Haptics::Play(i);
     Frames(1);
     Haptics::SetEnabled(true);
-    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success}) Haptics::Play(i);
+    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success})
+        Haptics::Play(i);
     std::vector<std::string> seen;
     for (const Trace::Record& r : Trace::Of("haptic"))
-        seen.push_back(r.contains("impulse") ? r["impulse"].get<std::string>()
-                                             : std::string("enabled=") + (r["enabled"].get<bool>() ? "1" : "0"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"enabled=0", "enabled=1", "light", "heavy", "success"}));
+        seen.push_back(r.contains("impulse")
+                           ? r["impulse"].get<std::string>()
+                           : std::string("enabled=") + (r["enabled"].get<bool>() ? "1" : "0"));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"enabled=0", "enabled=1", "light", "heavy", "success"}));
     EXPECT_STREQ(Haptics::backendName(), "log");  // headless: no controller is touched
 }
 

@@ -76,8 +76,12 @@ TEST_F(TweenAnimationTest, ContentFieldsReadByName) {
     NullReadContext ctx;
     std::string error;
     const std::pair<const char*, nlohmann::json> fields[] = {
-        {"animationType", "LocalRotate"}, {"ease", "OutBounce"}, {"loopType", "Yoyo"},
-        {"rotateMode", "FastBeyond360"},  {"updateType", "Fixed"}, {"path", {{0, 0, 540}}},
+        {"animationType", "LocalRotate"},
+        {"ease", "OutBounce"},
+        {"loopType", "Yoyo"},
+        {"rotateMode", "FastBeyond360"},
+        {"updateType", "Fixed"},
+        {"path", {{0, 0, 540}}},
         {"autoPlay", false},
     };
     for (const auto& [name, value] : fields) {
