@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,8 +14,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace Engine::Testing {
@@ -209,6 +213,44 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
     EXPECT_EQ(clip->name(), "win");
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+}
+
+TEST_F(AudioTest, ContentNamesClipsByAssetPathAndABrokenOneFailsTheLoad) {
+    namespace fs = std::filesystem;
+    const std::string root = MakeTempDir("content");
+    Assets::SetRoot(root);
+    auto write = [&](const std::string& rel, const std::vector<uint8_t>& bytes) {
+        fs::create_directories((fs::path(root) / rel).parent_path());
+        std::ofstream(fs::path(root) / rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    write("audio/ding.wav", Wav(0.25));
+    std::vector<uint8_t> cut = Wav(0.25);
+    cut.resize(cut.size() / 2);
+    write("audio/cut.wav", cut);
+    auto load = [&](const std::string& clip) {
+        const std::string scene = R"({"objects": [{"name": "Speaker", "components": [
+            {"type": "AudioSource", "clip": {"asset": ")" +
+                                  clip + R"("}, "playOnAwake": true, "volume": 0.5}]}]})";
+        write("scenes/s.json", std::vector<uint8_t>(scene.begin(), scene.end()));
+        SceneManager::SetBuildList({{0, "s", "scenes/s.json"}});
+        std::string error;
+        return SceneManager::LoadSceneNow(0, error) ? std::string() : error;
+    };
+    ASSERT_EQ(load("audio/ding.wav"), "");
+    AudioSource* src = nullptr;
+    for (GameObject* o : World::SceneObjects())
+        if (o->name == "Speaker") src = o->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->clip->name(), "ding");
+    EXPECT_TRUE(src->isPlaying());
+    Seconds(0.25);
+    EXPECT_FALSE(src->isPlaying());
+    const std::string error = load("audio/cut.wav");
+    EXPECT_NE(error.find("scenes/s.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("cut.wav"), std::string::npos) << error;
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
 TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
