@@ -114,8 +114,14 @@ void TweenAnimation::Build() {
         Sequence seq = Tweens::NewSequence();
         for (size_t i = 0; i < ends.size(); ++i) {
             float share = total > 0 ? lengths[i] / total : 1.0f / static_cast<float>(ends.size());
-            seq.Append(Leg(tr, animationType, ends[i], duration * share, rotateMode)
-                           .SetEase(Ease::Linear));
+            // A later leg of a whole-angle rotation turns by its own difference: read back as
+            // Euler angles, the pose it starts from has lost its full turns.
+            const bool turns =
+                i > 0 && IsRotation(animationType) && rotateMode == RotateMode::FastBeyond360;
+            Tween leg = Leg(tr, animationType, turns ? ends[i] - ends[i - 1] : ends[i],
+                            duration * share, rotateMode);
+            if (turns) leg.SetRelative();
+            seq.Append(leg.SetEase(Ease::Linear));
         }
         seq.SetEase(ease);
         tween_ = seq;
