@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/Script.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     if (!opt.headless)
         if (int code = OpenGameWindow(opt); code >= 0) return code;
 
+    if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
