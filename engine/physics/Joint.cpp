@@ -58,6 +58,29 @@ bool CharacterJoint::Validate(std::string& error) {
     return true;
 }
 
+namespace {
+btTransform Pose(const Transform* t) { return PhysicsDetail::ToBt(t->position(), t->rotation()); }
+}  // namespace
+
+float Joint::AnchorSeparation() const {
+    const auto& js = *state_;
+    if (!js.framesKnown || !js.a) return 0;
+    btVector3 pa = (Pose(js.a->transform()) * js.frameA).getOrigin();
+    btVector3 pb = (js.b ? Pose(js.b->transform()) * js.frameB : js.frameB).getOrigin();
+    return (pa - pb).length();
+}
+
+float HingeJoint::CurrentAngle() const {
+    const auto& js = *state_;
+    if (!js.framesKnown || !js.a) return 0;
+    btTransform fa = Pose(js.a->transform()) * js.frameA;
+    btTransform fb = js.b ? Pose(js.b->transform()) * js.frameB : js.frameB;
+    // The hinge frame turns about its z axis.
+    btQuaternion rel = fb.getRotation().inverse() * fa.getRotation();
+    if (rel.w() < 0) rel = -rel;
+    return 2.0f * std::atan2(rel.z(), rel.w()) * Mathf::Rad2Deg;
+}
+
 void CharacterJoint::CurrentAngles(float& twist, float& swing1, float& swing2) const {
     twist = swing1 = swing2 = 0;
     const auto& js = *state_;

@@ -36,6 +36,10 @@ public:
     enum class Kind : uint8_t { Hinge, Character, Fixed };
     virtual Kind kind() const = 0;
 
+    /// World distance between the anchor as this body carries it and as the connected body
+    /// carries it (m); 0 for a joint holding perfectly, and before the joint is built.
+    float AnchorSeparation() const;
+
 protected:
     friend class PhysicsDetail::PhysicsWorld;
     std::unique_ptr<PhysicsDetail::JointState> state_;
@@ -50,6 +54,10 @@ public:
     float limitMax = 0.0f;  ///< degrees
     Kind kind() const override { return Kind::Hinge; }
     bool Validate(std::string& error) override;
+
+    /// Turn of this body about the axis relative to the connected body, from the pose the joint
+    /// was built in (degrees, right-handed about the world axis); zero before it is built.
+    float CurrentAngle() const;
 };
 
 /// A ball joint with limits, for ragdoll limbs: twist about `axis` within [lowTwistLimit,
