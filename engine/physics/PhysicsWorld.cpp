@@ -26,6 +26,8 @@ constexpr float kStep = 0.02f;
 /// this close and lasts while Bullet keeps any point of the pair.
 constexpr float kCollisionEnterDistance = 0.001f;
 constexpr size_t kNewContactCapacity = 1024;
+constexpr float kSleepLinear = 0.1f;   ///< m/s
+constexpr float kSleepAngular = 0.1f;  ///< rad/s
 
 btTransform TransformPose(const Transform* t) { return ToBt(t->position(), t->rotation()); }
 btTransform ColliderPose(const Collider* c) {
@@ -448,7 +450,9 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         bs.rb = std::make_unique<btRigidBody>(info);
         bs.rb->setFlags(bs.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         bs.rb->setGravity(btVector3(0, 0, 0));
-        bs.rb->setSleepingThresholds(0.05f, 0.05f);
+        // Bullet's defaults (0.8 m/s, 1 rad/s) put a slowly sliding or creeping body to sleep
+        // after 2 s; these keep it moving until it really rests.
+        bs.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
         bs.rb->setUserPointer(&bs.record);
         int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         if (bs.solid.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
