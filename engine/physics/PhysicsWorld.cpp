@@ -501,6 +501,9 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
         const bool switched = kin != bs.appliedKinematic && bs.appliedMass >= 0;
         if (kin) {
             body.setMassProps(0, btVector3(0, 0, 0));
+            // The world inverse inertia is cached: a stale one lets joints on this body turn it
+            // in the solver, which makes them soft.
+            body.updateInertiaTensor();
             body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setLinearVelocity(btVector3(0, 0, 0));
