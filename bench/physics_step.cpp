@@ -42,8 +42,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 using namespace Engine;
@@ -74,11 +78,14 @@ void BuildScene() {
     }
     for (int i = 0; i < 30; ++i) {
         GameObject* go = GameObject::Create("Prop");
-        go->transform()->SetPosition({-3.0f + 0.7f * static_cast<float>(i % 5), 0.5f + 0.8f * static_cast<float>(i / 5),
+        go->transform()->SetPosition({-3.0f + 0.7f * static_cast<float>(i % 5),
+                                      0.5f + 0.8f * static_cast<float>(i / 5),
                                       1.0f + 0.1f * static_cast<float>(i % 3)});
         go->transform()->SetEulerAngles({0, 0, 7.0f * static_cast<float>(i)});
-        if (i % 2) go->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-        else go->AddComponent<SphereCollider>()->radius = 0.3f;
+        if (i % 2)
+            go->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        else
+            go->AddComponent<SphereCollider>()->radius = 0.3f;
         RigidbodyDesc d;
         d.mass = 1.0f + 0.1f * static_cast<float>(i);
         go->AddComponent<Rigidbody>(d);
@@ -97,7 +104,9 @@ void BuildScene() {
     World::RunFrame(Time::FixedTicks);
 }
 
-Vector3 Pull(Vector3 at, Vector3 velocity) { return (kPullTarget - at) * 400.0f - velocity * 40.0f; }
+Vector3 Pull(Vector3 at, Vector3 velocity) {
+    return (kPullTarget - at) * 400.0f - velocity * 40.0f;
+}
 
 void OurStep() {
     gHead->AddForce(Pull(gHead->worldCenterOfMass(), gHead->velocity()));
@@ -107,7 +116,9 @@ void OurStep() {
 
 /// Plain Bullet multiplies the two sides' frictions where the engine averages them; every
 /// collider here has the same friction, so the square root gives both worlds the same contacts.
-btScalar Friction(btScalar f) { return std::sqrt(f); }
+btScalar Friction(btScalar f) {
+    return std::sqrt(f);
+}
 
 /// A plain Bullet world holding copies of the engine's bodies, shapes (shared) and joints.
 struct RawWorld {
@@ -130,19 +141,22 @@ struct RawWorld {
         auto& list = from.getCollisionObjectArray();
         for (int i = 0; i < list.size(); ++i) {
             const btCollisionObject* o = list[i];
-            if (const btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) {
+            if (const btRigidBody* rb = btRigidBody::upcast(o);
+                rb && !rb->isStaticOrKinematicObject()) {
                 const btVector3 inv = rb->getInvInertiaDiagLocal();
                 const btScalar mass = 1 / rb->getInvMass();
                 btRigidBody::btRigidBodyConstructionInfo info(
                     mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
-                    btVector3(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0, inv.z() ? 1 / inv.z() : 0));
+                    btVector3(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0,
+                              inv.z() ? 1 / inv.z() : 0));
                 info.m_startWorldTransform = rb->getWorldTransform();
                 info.m_linearDamping = rb->getLinearDamping();
                 info.m_angularDamping = rb->getAngularDamping();
                 info.m_friction = Friction(rb->getFriction());
                 info.m_restitution = rb->getRestitution();
                 auto copy = std::make_unique<btRigidBody>(info);
-                copy->setSleepingThresholds(rb->getLinearSleepingThreshold(), rb->getAngularSleepingThreshold());
+                copy->setSleepingThresholds(rb->getLinearSleepingThreshold(),
+                                            rb->getAngularSleepingThreshold());
                 copy->setLinearFactor(rb->getLinearFactor());
                 copy->setAngularFactor(rb->getAngularFactor());
                 world.addRigidBody(copy.get());
@@ -155,7 +169,8 @@ struct RawWorld {
                 copy->setWorldTransform(o->getWorldTransform());
                 copy->setFriction(Friction(o->getFriction()));
                 copy->setRestitution(o->getRestitution());
-                copy->setCollisionFlags(o->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+                copy->setCollisionFlags(o->getCollisionFlags() &
+                                        ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
                 copy->forceActivationState(o->getActivationState());
                 world.addCollisionObject(copy.get());
                 objects.push_back(std::move(copy));
@@ -171,11 +186,14 @@ struct RawWorld {
                 n->setLimit(h->getLowerLimit(), h->getUpperLimit(), 0.9f, 0.3f, 1.0f);
                 copy = std::move(n);
             } else if (auto* ct = dynamic_cast<btConeTwistConstraint*>(c)) {
-                auto n = std::make_unique<btConeTwistConstraint>(a, b, ct->getAFrame(), ct->getBFrame());
-                n->setLimit(ct->getSwingSpan1(), ct->getSwingSpan2(), ct->getTwistSpan(), 1.0f, 0.3f, 1.0f);
+                auto n =
+                    std::make_unique<btConeTwistConstraint>(a, b, ct->getAFrame(), ct->getBFrame());
+                n->setLimit(ct->getSwingSpan1(), ct->getSwingSpan2(), ct->getTwistSpan(), 1.0f,
+                            0.3f, 1.0f);
                 copy = std::move(n);
             } else if (auto* f = dynamic_cast<btFixedConstraint*>(c)) {
-                copy = std::make_unique<btFixedConstraint>(a, b, f->getFrameOffsetA(), f->getFrameOffsetB());
+                copy = std::make_unique<btFixedConstraint>(a, b, f->getFrameOffsetA(),
+                                                           f->getFrameOffsetB());
             }
             if (!copy) continue;
             world.addConstraint(copy.get(), true);
@@ -193,7 +211,8 @@ struct RawWorld {
         const Vector3 pull = Pull({p.x(), p.y(), p.z()}, {v.x(), v.y(), v.z()});
         head->applyCentralForce(btVector3(pull.x, pull.y, pull.z));
         head->activate(true);
-        const int ran = world.stepSimulation(kStep, substeps, kStep / static_cast<btScalar>(substeps));
+        const int ran =
+            world.stepSimulation(kStep, substeps, kStep / static_cast<btScalar>(substeps));
         if (ran != substeps) ++missedSubsteps;
     }
     int missedSubsteps = 0;
@@ -234,10 +253,12 @@ int main(int argc, char** argv) {
         const Vector3 hp = gHead->worldCenterOfMass();
         for (int i = 0; i < list.size(); ++i)
             if (const btRigidBody* rb = btRigidBody::upcast(list[i]))
-                if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f) headBody = rb;
+                if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
+                    headBody = rb;
     }
     gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), headBody);
-    std::printf("bodies %zu, joints %zu, substeps %d\n", gRaw->objects.size() - 1, gRaw->joints.size(), gRaw->substeps);
+    std::printf("bodies %zu, joints %zu, substeps %d\n", gRaw->objects.size() - 1,
+                gRaw->joints.size(), gRaw->substeps);
 
     benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
     benchmark::RegisterBenchmark("RawBulletStep", BM_RawBulletStep);
@@ -251,14 +272,16 @@ int main(int argc, char** argv) {
     for (auto& o : gRaw->objects)
         if (btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) {
             const Vector3 hp = gHead->worldCenterOfMass();
-            if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f) gRaw->head = rb;
+            if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
+                gRaw->head = rb;
         }
     for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
     double ours = 0, raw = 0;
     auto active = [](btDiscreteDynamicsWorld& w) {
         int n = 0;
         for (int i = 0; i < w.getNumCollisionObjects(); ++i)
-            if (btRigidBody::upcast(w.getCollisionObjectArray()[i]) && w.getCollisionObjectArray()[i]->isActive() &&
+            if (btRigidBody::upcast(w.getCollisionObjectArray()[i]) &&
+                w.getCollisionObjectArray()[i]->isActive() &&
                 !w.getCollisionObjectArray()[i]->isStaticOrKinematicObject())
                 ++n;
         return n;
@@ -281,7 +304,8 @@ int main(int argc, char** argv) {
     std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / 10 * 1e6, raw / 10 * 1e6);
     std::printf("physics_overhead_ratio %.3f\n", ours / raw);
     std::printf("allocs_per_step %ld\n", allocs);
-    if (gRaw->missedSubsteps) std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
+    if (gRaw->missedSubsteps)
+        std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
     gRaw.reset();
     World::Reset();
     return 0;

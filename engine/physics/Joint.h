@@ -24,9 +24,9 @@ public:
     /// The other body; content must name one. Built from code without one, the joint holds
     /// its body to the world.
     Ref<Rigidbody> connectedBody;
-    Vector3 anchor;               ///< local point (m, before scale)
-    Vector3 axis{1, 0, 0};        ///< local main axis (hinge axis, twist axis)
-    bool enableCollision = false; ///< whether the two bodies collide with each other
+    Vector3 anchor;                ///< local point (m, before scale)
+    Vector3 axis{1, 0, 0};         ///< local main axis (hinge axis, twist axis)
+    bool enableCollision = false;  ///< whether the two bodies collide with each other
 
     void OnEnable() override;
     void OnDisable() override;

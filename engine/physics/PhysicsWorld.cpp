@@ -17,7 +17,9 @@ namespace Engine::PhysicsDetail {
 
 // ---- conversions and small helpers ------------------------------------------------------------
 
-btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p)); }
+btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p));
+}
 
 namespace {
 
@@ -29,7 +31,9 @@ constexpr size_t kNewContactCapacity = 1024;
 constexpr float kSleepLinear = 0.1f;   ///< m/s
 constexpr float kSleepAngular = 0.1f;  ///< rad/s
 
-btTransform TransformPose(const Transform* t) { return ToBt(t->position(), t->rotation()); }
+btTransform TransformPose(const Transform* t) {
+    return ToBt(t->position(), t->rotation());
+}
 btTransform ColliderPose(const Collider* c) {
     const Transform* t = c->transform();
     return ToBt(t->TransformPoint(c->center), t->rotation());
@@ -43,7 +47,9 @@ Collider* ColliderOf(const ObjectRecord* r, int index) {
     return (*r->solid)[static_cast<size_t>(index)];
 }
 
-bool Usable(const Collider* c) { return c && !c->IsDestroyed(); }
+bool Usable(const Collider* c) {
+    return c && !c->IsDestroyed();
+}
 
 /// The pair filter: our layer matrix, no static–static pairs, nothing within one body.
 struct PairFilter final : btOverlapFilterCallback {
@@ -78,8 +84,8 @@ btVector3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
 
 /// New contact points: materials combine by averaging, and the relative velocity is noted
 /// before the solver touches it.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
-                  int, int) {
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
     auto* c0 = static_cast<const Collider*>(w0->getCollisionShape()->getUserPointer());
     auto* c1 = static_cast<const Collider*>(w1->getCollisionShape()->getUserPointer());
     if (!c0 || !c1) return false;
@@ -117,7 +123,9 @@ public:
     }
 };
 
-void AfterSubstep(btDynamicsWorld* w, btScalar) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->ClampSpins(); }
+void AfterSubstep(btDynamicsWorld* w, btScalar) {
+    static_cast<PhysicsWorld*>(w->getWorldUserInfo())->ClampSpins();
+}
 
 float Volume(const Collider* c, const btCollisionShape* s) {
     (void)c;
@@ -182,7 +190,8 @@ PhysicsWorld::PhysicsWorld() {
 void PhysicsWorld::EnsureWorld() {
     if (world_) return;
     bt_ = std::make_unique<Bullet>();
-    world_ = std::make_unique<SteppedWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
+    world_ = std::make_unique<SteppedWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver,
+                                            &bt_->config);
     world_->getPairCache()->setOverlapFilterCallback(&bt_->filter);
     world_->setGravity(btVector3(0, 0, 0));  // every body carries its own
     world_->setForceUpdateAllAabbs(false);
@@ -314,9 +323,12 @@ void PhysicsWorld::BuildShape(Collider* c) {
             shape = std::make_unique<btSphereShape>(s.radius);
             break;
         case ShapeKind::Capsule:
-            if (s.axis == 0) shape = std::make_unique<btCapsuleShapeX>(s.radius, 2.0f * s.halfHeight);
-            else if (s.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(s.radius, 2.0f * s.halfHeight);
-            else shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
+            if (s.axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(s.radius, 2.0f * s.halfHeight);
+            else if (s.axis == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(s.radius, 2.0f * s.halfHeight);
+            else
+                shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
             break;
     }
     shape->setUserPointer(c);
@@ -376,7 +388,8 @@ void PhysicsWorld::BuildOwnObject(Collider* c) {
         // A trigger riding on a body follows it; it is placed before every step.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         BodyState& bs = *cs.body->state_;
-        btTransform bodyT = bs.rb ? bs.rb->getWorldTransform() * bs.comOffset.inverse() : TransformPose(cs.body->transform());
+        btTransform bodyT = bs.rb ? bs.rb->getWorldTransform() * bs.comOffset.inverse()
+                                  : TransformPose(cs.body->transform());
         o.setWorldTransform(bodyT * cs.local);
         o.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -416,7 +429,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
             masses.push_back(Volume(c, c->state_->shape.get()));
             total += masses.back();
         }
-        for (btScalar& m : masses) m = total > 0 ? m / total : 1.0f / static_cast<float>(massSet.size());
+        for (btScalar& m : masses)
+            m = total > 0 ? m / total : 1.0f / static_cast<float>(massSet.size());
         probe.calculatePrincipalAxisTransform(masses.data(), com, inertia);
     }
     bs.comOffset = com;
@@ -432,7 +446,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     } else {
         bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solid.size()));
         const btTransform comInv = com.inverse();
-        for (Collider* c : bs.solid) bs.compound->addChildShape(comInv * c->state_->local, c->state_->shape.get());
+        for (Collider* c : bs.solid)
+            bs.compound->addChildShape(comInv * c->state_->local, c->state_->shape.get());
         shape = bs.compound.get();
     }
 
@@ -469,8 +484,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         bs.hasVelocity = bs.hasAngularVelocity = false;
     } else {
         btRigidBody& body = *bs.rb;
-        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
-                                                                              world_->getDispatcher());
+        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            body.getBroadphaseHandle(), world_->getDispatcher());
         body.setCollisionShape(shape);
         int flags = body.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (bs.solid.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -478,8 +493,10 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         body.setWorldTransform(worldT);
         body.setInterpolationWorldTransform(worldT);
         bs.appliedMass = -1;  // inertia changed: re-apply mass properties
-        if (oldLayers != bs.record.layerBits || oldCollide != bs.record.collideBits) ReAdd(&body, true);
-        else world_->updateSingleAabb(&body);
+        if (oldLayers != bs.record.layerBits || oldCollide != bs.record.collideBits)
+            ReAdd(&body, true);
+        else
+            world_->updateSingleAabb(&body);
     }
     if (!bs.solid.empty()) {
         bs.rb->setFriction(bs.solid[0]->friction);
@@ -504,14 +521,16 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
             // The world inverse inertia is cached: a stale one lets joints on this body turn it
             // in the solver, which makes them soft.
             body.updateInertiaTensor();
-            body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(
+                (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
-            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setMassProps(mass, bs.localInertia * mass);
             body.updateInertiaTensor();
             if (switched) {
@@ -530,7 +549,9 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
         bs.appliedAngularDrag = rb->angularDrag;
     }
     if (rb->constraints != bs.appliedConstraints) {
-        auto keep = [rb](RigidbodyConstraints f) { return HasFlag(rb->constraints, f) ? 0.0f : 1.0f; };
+        auto keep = [rb](RigidbodyConstraints f) {
+            return HasFlag(rb->constraints, f) ? 0.0f : 1.0f;
+        };
         body.setLinearFactor(btVector3(keep(RigidbodyConstraints::FreezePositionX),
                                        keep(RigidbodyConstraints::FreezePositionY),
                                        keep(RigidbodyConstraints::FreezePositionZ)));
@@ -576,7 +597,8 @@ void PhysicsWorld::RebuildStructure() {
             }
         }
         const bool attachedTrigger = owner && c->isTrigger;
-        if (!cs.shape || cs.dirty || owner != cs.body || attachedTrigger != cs.attachedTrigger || !cs.own != !(!owner || attachedTrigger)) {
+        if (!cs.shape || cs.dirty || owner != cs.body || attachedTrigger != cs.attachedTrigger ||
+            !cs.own != !(!owner || attachedTrigger)) {
             if (cs.body) cs.body->state_->dirty = true;
             if (owner) owner->state_->dirty = true;
             DropOwnObject(c);
@@ -612,8 +634,9 @@ void PhysicsWorld::RebuildStructure() {
         rb->state_->depth = d;
     }
     writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
+    std::stable_sort(
+        writeOrder_.begin(), writeOrder_.end(),
+        [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
     structureDirty_ = false;
 }
 
@@ -633,7 +656,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
         btVector3 x = ToBt(ax);
         btVector3 z = ToBt(second);
         z = z - x * x.dot(z);
-        if (z.length2() < 1e-8f) z = x.cross(std::fabs(x.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0));
+        if (z.length2() < 1e-8f)
+            z = x.cross(std::fabs(x.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0));
         z.normalize();
         btVector3 y = z.cross(x);
         btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -656,10 +680,13 @@ void PhysicsWorld::BuildJoint(Joint* j) {
     switch (j->kind()) {
         case Joint::Kind::Hinge: {
             auto* hj = static_cast<HingeJoint*>(j);
-            std::unique_ptr<btHingeConstraint> h = b ? std::make_unique<btHingeConstraint>(ra, *b->state_->rb, fa, fb)
-                                                     : std::make_unique<btHingeConstraint>(ra, fa);
+            std::unique_ptr<btHingeConstraint> h =
+                b ? std::make_unique<btHingeConstraint>(ra, *b->state_->rb, fa, fb)
+                  : std::make_unique<btHingeConstraint>(ra, fa);
             if (!b) h->setFrames(fa, fb);
-            if (hj->useLimits) h->setLimit(hj->limitMin * Mathf::Deg2Rad, hj->limitMax * Mathf::Deg2Rad, 0.9f, 0.3f, 1.0f);
+            if (hj->useLimits)
+                h->setLimit(hj->limitMin * Mathf::Deg2Rad, hj->limitMax * Mathf::Deg2Rad, 0.9f,
+                            0.3f, 1.0f);
             c = std::move(h);
             break;
         }
@@ -667,7 +694,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
             auto* cj = static_cast<CharacterJoint*>(j);
             // Bullet's twist limit is symmetric: turn A's frame to the middle of the range.
             float mid = 0.5f * (cj->lowTwistLimit + cj->highTwistLimit) * Mathf::Deg2Rad;
-            float span = std::max(0.5f * (cj->highTwistLimit - cj->lowTwistLimit), 0.0f) * Mathf::Deg2Rad;
+            float span =
+                std::max(0.5f * (cj->highTwistLimit - cj->lowTwistLimit), 0.0f) * Mathf::Deg2Rad;
             btTransform faMid = fa * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
             std::unique_ptr<btConeTwistConstraint> ct =
                 b ? std::make_unique<btConeTwistConstraint>(ra, *b->state_->rb, faMid, fb)
@@ -679,7 +707,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
             break;
         }
         case Joint::Kind::Fixed:
-            c = std::make_unique<btFixedConstraint>(ra, b ? *b->state_->rb : btTypedConstraint::getFixedBody(), fa, fb);
+            c = std::make_unique<btFixedConstraint>(
+                ra, b ? *b->state_->rb : btTypedConstraint::getFixedBody(), fa, fb);
             break;
     }
     world_->addConstraint(c.get(), !j->enableCollision);
@@ -704,9 +733,11 @@ void PhysicsWorld::Sync(bool forStep) {
         Vector3 scale = cs.builtScale;
         if (t->poseVersion() != cs.seenVersion) scale = t->lossyScale();
         Collider::Scaled s = c->ScaledShape(scale);
-        bool changed = scale != cs.builtScale || c->center != cs.builtCenter || c->isTrigger != cs.builtTrigger ||
-                       c->gameObject()->layer != cs.builtLayer || s.halfExtents.x + s.radius != cs.builtParams[0] ||
-                       s.halfExtents.y + s.halfHeight != cs.builtParams[1] || s.halfExtents.z != cs.builtParams[2] ||
+        bool changed = scale != cs.builtScale || c->center != cs.builtCenter ||
+                       c->isTrigger != cs.builtTrigger || c->gameObject()->layer != cs.builtLayer ||
+                       s.halfExtents.x + s.radius != cs.builtParams[0] ||
+                       s.halfExtents.y + s.halfHeight != cs.builtParams[1] ||
+                       s.halfExtents.z != cs.builtParams[2] ||
                        static_cast<float>(s.axis) != cs.builtParams[3];
         if (changed) {
             cs.dirty = true;
@@ -749,7 +780,8 @@ void PhysicsWorld::Sync(bool forStep) {
         if (bs.force != Vector3::zero()) body.applyCentralForce(ToBt(bs.force)), push = true;
         if (bs.torque != Vector3::zero()) body.applyTorque(ToBt(bs.torque)), push = true;
         if (bs.impulse != Vector3::zero()) body.applyCentralImpulse(ToBt(bs.impulse)), push = true;
-        if (bs.angularImpulse != Vector3::zero()) body.applyTorqueImpulse(ToBt(bs.angularImpulse)), push = true;
+        if (bs.angularImpulse != Vector3::zero())
+            body.applyTorqueImpulse(ToBt(bs.angularImpulse)), push = true;
         if (push) body.activate(true);
         bs.force = bs.torque = bs.impulse = bs.angularImpulse = Vector3::zero();
     }
@@ -759,7 +791,8 @@ void PhysicsWorld::Sync(bool forStep) {
         if (!cs.own) continue;
         if (cs.body) {
             BodyState& bs = *cs.body->state_;
-            cs.own->setWorldTransform(bs.rb->getWorldTransform() * bs.comOffset.inverse() * cs.local);
+            cs.own->setWorldTransform(bs.rb->getWorldTransform() * bs.comOffset.inverse() *
+                                      cs.local);
             if (!forStep) world_->updateSingleAabb(cs.own.get());
         } else if (c->transform()->poseVersion() != cs.seenVersion) {
             cs.local = ColliderPose(c);
@@ -842,8 +875,9 @@ void PhysicsWorld::Report() {
                 }
                 continue;
             }
-            current_.push_back({i0, i1, Ref<Collider>(c0), Ref<Collider>(c1), c0->isTrigger || c1->isTrigger, dist, 1,
-                                pt.getPositionWorldOnB(), normal, dist});
+            current_.push_back({i0, i1, Ref<Collider>(c0), Ref<Collider>(c1),
+                                c0->isTrigger || c1->isTrigger, dist, 1, pt.getPositionWorldOnB(),
+                                normal, dist});
         }
     }
     auto byKey = [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
@@ -905,8 +939,10 @@ void PhysicsWorld::Report() {
     auto sendTrigger = [](bool enter, Collider* self, Collider* other) {
         auto call = [&](Component* comp) {
             if (!Usable(other)) return;
-            if (enter) comp->OnTriggerEnter(*other);
-            else comp->OnTriggerExit(*other);
+            if (enter)
+                comp->OnTriggerEnter(*other);
+            else
+                comp->OnTriggerExit(*other);
         };
         GameObject* own = self->gameObject();
         SendToObject(own, call);
@@ -950,7 +986,8 @@ void PhysicsWorld::Report() {
             col.transform = col.rigidbody ? col.rigidbody->transform() : other->transform();
             col.gameObject = other->gameObject();
             col.contacts.clear();
-            col.contacts.push_back({FromBt(t.point), FromBt(side == 0 ? t.normal : -t.normal), t.separation, self, other});
+            col.contacts.push_back({FromBt(t.point), FromBt(side == 0 ? t.normal : -t.normal),
+                                    t.separation, self, other});
             Rigidbody* mine = self->attachedRigidbody();
             GameObject* target = mine ? mine->gameObject() : self->gameObject();
             SendToObject(target, [&](Component* comp) { comp->OnCollisionEnter(col); });
@@ -990,14 +1027,16 @@ void PhysicsWorld::Reset() {
     S().gravity = S().loadedGravity;
 }
 
-// ---- query helpers ----------------------------------------------------------------------------------
+// ---- query helpers
+// ----------------------------------------------------------------------------------
 
 namespace {
 void Collect(const btBroadphaseProxy* p, std::vector<Collider*>& out) {
     auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
     auto* r = o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
     if (!r) return;
-    if (r->single) out.push_back(r->single);
+    if (r->single)
+        out.push_back(r->single);
     else if (r->solid)
         for (Collider* c : *r->solid) out.push_back(c);
 }
@@ -1017,7 +1056,8 @@ struct RayCallback final : btBroadphaseRayCallback {
 };
 }  // namespace
 
-void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx, std::vector<Collider*>& out) {
+void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx,
+                                  std::vector<Collider*>& out) {
     out.clear();
     if (!world_) return;
     BoxCallback cb;
@@ -1025,7 +1065,8 @@ void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx, std:
     world_->getBroadphase()->aabbTest(mn, mx, cb);
 }
 
-void PhysicsWorld::CollidersOnRay(const btVector3& from, const btVector3& to, std::vector<Collider*>& out) {
+void PhysicsWorld::CollidersOnRay(const btVector3& from, const btVector3& to,
+                                  std::vector<Collider*>& out) {
     out.clear();
     if (!world_) return;
     RayCallback cb;

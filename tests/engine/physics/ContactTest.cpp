@@ -49,12 +49,16 @@ TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
         Box(wall, {0.1f, 4, 4});
         GameObject* ball = Object("Ball", {-3.27f, 0, 0});
         Rigidbody* rb = Body(ball, 0.1f, false);
-        rb->collisionDetectionMode = continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete;
+        rb->collisionDetectionMode =
+            continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete;
         Ball(ball, 0.05f);  // 0.1 m across
         rb->SetVelocity({100, 0, 0});
         Steps(10);
-        if (continuous) EXPECT_LT(ball->transform()->position().x, 0.0f) << "stopped by the wall";
-        else EXPECT_GT(ball->transform()->position().x, 0.0f) << "without it the sphere tunnels through";
+        if (continuous)
+            EXPECT_LT(ball->transform()->position().x, 0.0f) << "stopped by the wall";
+        else
+            EXPECT_GT(ball->transform()->position().x, 0.0f)
+                << "without it the sphere tunnels through";
     }
 }
 

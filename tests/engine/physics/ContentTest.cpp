@@ -4,8 +4,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
-#include "engine/serial/ContentLoader.h"
 #include "engine/physics/Joint.h"
+#include "engine/serial/ContentLoader.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace Engine::Testing {
@@ -37,10 +37,14 @@ TEST_F(PhysicsContentTest, BadValuesAreLoadErrorsNamingTheObjectAndField) {
          R"({"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 0, 1]}]})",
          {"Crate", "size", "/objects/0/components/0"}},
         {"negative sphere radius",
-         R"({"name": "Gem", "components": [{"type": "SphereCollider", "radius": -0.2}]})", {"Gem", "radius"}},
+         R"({"name": "Gem", "components": [{"type": "SphereCollider", "radius": -0.2}]})",
+         {"Gem", "radius"}},
         {"capsule of zero height",
-         R"({"name": "Arm", "components": [{"type": "CapsuleCollider", "height": 0}]})", {"Arm", "height"}},
-        {"massless body", R"({"name": "Rock", "components": [{"type": "Rigidbody", "mass": 0}]})", {"Rock", "mass"}},
+         R"({"name": "Arm", "components": [{"type": "CapsuleCollider", "height": 0}]})",
+         {"Arm", "height"}},
+        {"massless body",
+         R"({"name": "Rock", "components": [{"type": "Rigidbody", "mass": 0}]})",
+         {"Rock", "mass"}},
         {"unknown layer", R"({"name": "Zone", "layer": "Nowhere"})", {"Nowhere", "layer"}},
         {"joint without its connected body",
          R"({"name": "Knee", "components": [{"type": "Rigidbody"}, {"type": "HingeJoint"}]})",

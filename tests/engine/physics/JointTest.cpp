@@ -52,7 +52,8 @@ TEST_F(JointTest, HingeTurnsWithinItsLimitsInTheirDirection) {
             Steps(1);
         }
         EXPECT_NEAR(hinge->CurrentAngle(), c.expected, 3.0f);
-        EXPECT_NEAR(door->transform()->eulerAngles().z, c.expected < 0 ? 360 + c.expected : c.expected, 3.0f)
+        EXPECT_NEAR(door->transform()->eulerAngles().z,
+                    c.expected < 0 ? 360 + c.expected : c.expected, 3.0f)
             << "the angle is the body's own turn about the axis";
         EXPECT_LT(hinge->AnchorSeparation(), 0.01f);
     }
@@ -79,7 +80,8 @@ TEST_F(JointTest, ConeTwistLimbStaysInsideItsCone) {
     joint->highTwistLimit = 15;
     Steps(1);
     rb->AddForceAtPosition({4, 0, 4}, {0, 2.3f, 0}, ForceMode::Impulse);
-    rb->AddTorque({0, 0.003f, 0}, ForceMode::Impulse);  // a thin limb: little inertia about its length
+    rb->AddTorque({0, 0.003f, 0},
+                  ForceMode::Impulse);  // a thin limb: little inertia about its length
     float worst = 0;
     for (int i = 0; i < 100; ++i) {
         Steps(1);

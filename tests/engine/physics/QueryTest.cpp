@@ -46,7 +46,8 @@ TEST_F(QueryTest, LayerMasksAndTriggersChooseWhatARaySees) {
         const char* expected;
     };
     const Case cases[] = {
-        {"default: triggers are hit", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, "Zone"},
+        {"default: triggers are hit", Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal, "Zone"},
         {"triggers ignored; layer 2 is not a default ray layer", Physics::DefaultRaycastLayers,
          QueryTriggerInteraction::Ignore, "Eight"},
         {"every layer", Physics::AllLayers, QueryTriggerInteraction::Ignore, "Two"},
@@ -98,7 +99,8 @@ TEST_F(QueryTest, RaysAndOverlapsSeeTransformsMovedByCode) {
 
 TEST_F(QueryTest, OverlapsComeNearestFirstAndABufferOfOneHoldsTheNearest) {
     // Built farthest first, so creation order is not the answer.
-    for (auto [name, x] : {std::pair{"Far", 3.0f}, std::pair{"Middle", 2.0f}, std::pair{"Near", -1.2f}}) {
+    for (auto [name, x] :
+         {std::pair{"Far", 3.0f}, std::pair{"Middle", 2.0f}, std::pair{"Near", -1.2f}}) {
         GameObject* go = Object(name, {x, 0, 0});
         Body(go, 1.0f, false);
         Ball(go, 0.5f);
@@ -151,8 +153,9 @@ TEST_F(QueryTest, ClosestPointOnEachShapeAndThePointItselfInside) {
 TEST_F(QueryTest, ExplosionFadesFromFullAtTheCentreToNothingAtTheRadius) {
     struct Case {
         const char* name;
-        float nearestDistance;  ///< from the centre to the body's surface; < 0: the centre is inside
-        float expected;         ///< velocity change away from the centre
+        float
+            nearestDistance;  ///< from the centre to the body's surface; < 0: the centre is inside
+        float expected;       ///< velocity change away from the centre
     };
     const Case cases[] = {
         {"centre inside the body", -1, 30},

@@ -30,7 +30,9 @@ protected:
     /// How far the ragdoll is from holding together right now.
     static Worst Measure(GameObject* ragdoll) {
         Worst w;
-        auto beyond = [](float value, float lo, float hi) { return std::max({0.0f, lo - value, value - hi}); };
+        auto beyond = [](float value, float lo, float hi) {
+            return std::max({0.0f, lo - value, value - hi});
+        };
         for (Joint* j : ragdoll->GetComponentsInChildren<Joint>()) {
             w.separation = std::max(w.separation, j->AnchorSeparation());
             if (auto* h = dynamic_cast<HingeJoint*>(j)) {
@@ -56,8 +58,8 @@ protected:
         return ragdoll;
     }
     static Worst Max(Worst a, Worst b) {
-        return {std::max(a.angle, b.angle), std::max(a.separation, b.separation), std::max(a.speed, b.speed),
-                std::max(a.spin, b.spin)};
+        return {std::max(a.angle, b.angle), std::max(a.separation, b.separation),
+                std::max(a.speed, b.speed), std::max(a.spin, b.spin)};
     }
 };
 
@@ -121,12 +123,14 @@ TEST_F(RagdollTest, HangsFromAPullAndFollowsADragWithoutComingApartOrJittering) 
     }
     const Worst end = Measure(r);
     EXPECT_NEAR(head->worldCenterOfMass().x, 3.0f, 0.3f) << "dragged along";
-    EXPECT_GT(Part(r, "LowerLegL")->transform()->position().y, 0.2f) << "hanging clear of the floor";
+    EXPECT_GT(Part(r, "LowerLegL")->transform()->position().y, 0.2f)
+        << "hanging clear of the floor";
     EXPECT_LT(during.angle, 3.0f);
     EXPECT_LT(during.separation, 0.01f);
     EXPECT_LT(during.speed, 8.0f);
     EXPECT_LT(end.speed, 1.0f);
-    for (size_t k = 0; k < parts.size(); ++k) EXPECT_LE(reversals[k], 8) << parts[k]->name() << " jitters";
+    for (size_t k = 0; k < parts.size(); ++k)
+        EXPECT_LE(reversals[k], 8) << parts[k]->name() << " jitters";
 }
 
 TEST_F(RagdollTest, TwoRunsAreBitIdentical) {
@@ -165,7 +169,8 @@ TEST_F(RagdollTest, ContactsBetweenPartsReachTheRootWithBothParts) {
     hand->AddComponent<CollisionRelay>();
     Steps(60);
     ASSERT_EQ(own->Count("collision"), 2) << "one report per part";
-    EXPECT_EQ(own->log[0].self + "/" + own->log[0].other, own->log[0].self == "Hand" ? "Hand/Shin" : "Shin/Hand");
+    EXPECT_EQ(own->log[0].self + "/" + own->log[0].other,
+              own->log[0].self == "Hand" ? "Hand/Shin" : "Shin/Hand");
     EXPECT_NE(own->log[0].self, own->log[1].self);
 
     // Two ragdolls: each root hears its own part hitting a part of the other.
@@ -179,8 +184,9 @@ TEST_F(RagdollTest, ContactsBetweenPartsReachTheRootWithBothParts) {
     auto* upperLog = upper->AddComponent<Recorder>();
     Steps(100);
     auto heard = [](const Recorder* log, const char* otherRoot) {
-        return std::any_of(log->log.begin(), log->log.end(),
-                           [&](const Recorder::Entry& e) { return e.kind == "collision" && e.otherRoot == otherRoot; });
+        return std::any_of(log->log.begin(), log->log.end(), [&](const Recorder::Entry& e) {
+            return e.kind == "collision" && e.otherRoot == otherRoot;
+        });
     };
     EXPECT_TRUE(heard(upperLog, "Lower")) << "the upper puppet hears a part of the lower one";
     EXPECT_TRUE(heard(lowerLog, "Upper"));

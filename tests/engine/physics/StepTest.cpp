@@ -32,7 +32,8 @@ TEST_F(StepTest, StaticColliderMovedByCodeIsWhereTheNextStepSeesIt) {
     ASSERT_NEAR(go->transform()->position().y, 0.5f, 0.02f);
     floor->transform()->SetPosition({0, -2.5f, 0});  // the floor drops by 2 m
     Steps(60);
-    EXPECT_NEAR(go->transform()->position().y, -1.5f, 0.02f) << "fell onto the moved floor and rests there";
+    EXPECT_NEAR(go->transform()->position().y, -1.5f, 0.02f)
+        << "fell onto the moved floor and rests there";
 }
 
 TEST_F(StepTest, CameraRayThroughTheScreenCentreHitsWhatItLooksAt) {

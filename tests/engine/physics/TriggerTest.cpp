@@ -136,7 +136,8 @@ TEST_F(TriggerTest, ColliderThatStopsBeingThereSendsNoExit) {
     };
     const Case cases[] = {
         {"object deactivated", [](GameObject* go) { go->SetActive(false); }},
-        {"collider disabled", [](GameObject* go) { go->GetComponent<Collider>()->SetEnabled(false); }},
+        {"collider disabled",
+         [](GameObject* go) { go->GetComponent<Collider>()->SetEnabled(false); }},
         {"object destroyed", [](GameObject* go) { Object::DestroyImmediate(go); }},
     };
     for (const Case& c : cases) {
