@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "game/flow/GlobalGameManager.h"
 #include "engine/render/Window.h"
 
 int ParseCommandLine(int argc, char** argv, Options& o) {
@@ -29,6 +30,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->type_name("KEY=INT")
         ->allow_extra_args(false)
         ->take_all();
+    app.add_option("--variant", o.variants, "Experiment variant V11|V13|V19|V20=INT set before boot (repeatable); "
+                                            "remote configuration overrides V11, V19 and V20 when it is ready")
+        ->type_name("VAR=INT")
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--device-id", o.deviceId, "Device identifier the platform answers (\"-1\": it has none)");
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
     app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")
@@ -47,6 +54,18 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", e.what());
+        return 2;
+    }
+    for (const std::string& v : o.variants) {
+        std::pair<std::string, int> parsed;
+        std::string error;
+        if (!GlobalGameManager::ParseVariant(v, parsed, error)) {
+            std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", error.c_str());
+            return 2;
+        }
+    }
+    if (o.deviceId && o.deviceId->empty()) {
+        std::fprintf(stderr, "upfloat: --device-id needs a value (\"-1\" for a platform without one)\n");
         return 2;
     }
     if (!windowSize.empty()) {

@@ -21,6 +21,8 @@ struct Options {
     bool editor = false;
     bool noAds = false;
     std::vector<std::string> remote;  ///< KEY=INT
+    std::vector<std::string> variants;  ///< V11|V13|V19|V20=INT, the boot singleton's values before it starts
+    std::optional<std::string> deviceId;  ///< the device identifier the platform answers ("-1": none)
     std::string screenshotPath;
     double screenshotAt = 0;
     int windowWidth = 540;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/ServicesSetup.h"
@@ -12,12 +14,15 @@
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SystemInfo.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/Script.h"
 #include "engine/physics/Physics.h"
+#include "game/flow/GlobalGameManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -53,8 +58,18 @@ int main(int argc, char** argv) {
     if (!opt.scriptPath.empty() && !script.LoadFile(opt.scriptPath, error)) return Fail(error, 2);
 
     if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
+    // Taken before anything loads, so a second run on the same data dir stops here, untouched.
+    if (!PlayerPrefs::Open(DataDir::Get(), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
     Random::InitState(opt.seed);
+    if (opt.deviceId) SystemInfo::SetDeviceIdOverride(*opt.deviceId);
+    std::vector<std::pair<std::string, int>> variants;
+    for (const std::string& v : opt.variants) {
+        std::pair<std::string, int> parsed;
+        if (!GlobalGameManager::ParseVariant(v, parsed, error)) return Fail(error, 2);
+        variants.push_back(parsed);
+    }
+    GlobalGameManager::SetVariantOverrides(std::move(variants));
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
     if (!opt.headless)
@@ -66,7 +81,12 @@ int main(int argc, char** argv) {
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
                         std::to_string(SceneManager::BuildList().size()) + " scenes",
                     2);
-    if (!SceneManager::LoadSceneNow(opt.scene, error)) return Fail(error, 1);
+    if (!SceneManager::LoadSceneNow(opt.scene, error)) {
+        // A failed build leaves its objects marked dead; they must go before the process's
+        // statics do.
+        World::Reset();
+        return Fail(error, 1);
+    }
 
     long frames;
     if (opt.frames) frames = *opt.frames;
@@ -83,6 +103,8 @@ int main(int argc, char** argv) {
         code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
     script.Stop();
 
+    // A clean quit keeps what changed since the last save; a killed process loses it.
+    PlayerPrefs::Save();
     World::Reset();
     if (!opt.headless) CloseGameWindow();
     Trace::CloseFile();

@@ -1,20 +1,38 @@
 #include "game/sdk/EventContrl.h"
 
-#include "engine/core/Trace.h"
+#include "engine/core/Log.h"
+#include "services/common/Services.h"
+
+namespace {
+
+/// The channel SDK's statistics module, or null (with one warning) when no SDK is installed, as
+/// in tests of single components.
+Services::ChannelStatistics* Statistics() {
+    if (Services::IsInstalled()) return &Services::Channel().Statistics();
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Engine::Log::Warning("EventContrl: no channel SDK is installed; statistics events are dropped");
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void EventContrl::Event(const std::string& type, const std::string& level) {
-    using Engine::Trace;
-    if (type == "start") Trace::Emit("stat", {{"api", "levelStart"}, {"level", level}});
-    else if (type == "fail") Trace::Emit("stat", {{"api", "levelFail"}, {"level", level}, {"extra", "0"}});
-    else if (type == "final") Trace::Emit("stat", {{"api", "levelFinish"}, {"level", level}, {"extra", "0"}});
+    // Only the three lower-case types are level events; anything else is not reported.
+    if (type != "start" && type != "fail" && type != "final") return;
+    auto* stats = Statistics();
+    if (!stats) return;
+    if (type == "start") stats->LevelStarted(level);
+    else if (type == "fail") stats->LevelFailed(level, "0");
+    else stats->LevelFinished(level, "0");
 }
 
 void EventContrl::Event(const std::string& name, const std::map<std::string, std::string>& parameters) {
-    Engine::Trace::Record params = Engine::Trace::Record::object();
-    for (const auto& [k, v] : parameters) params[k] = v;
-    Engine::Trace::Emit("stat", {{"api", "custom"}, {"name", name}, {"params", params}});
+    if (auto* stats = Statistics()) stats->Custom(name, Services::StatParams(parameters.begin(), parameters.end()));
 }
 
 void EventContrl::Event(const std::string& name) {
-    Engine::Trace::Emit("stat", {{"api", "custom"}, {"name", name}});
+    if (auto* stats = Statistics()) stats->Custom(name);
 }

@@ -1,0 +1,227 @@
+// A headless boot through the boot scene: when the game scene comes up, what reaches the outside
+// SDKs and in which order, and which experiment variants the run ends up with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "game/flow/GlobalGameManager.h"
+#include "game/flow/MergeTowerSave.h"
+#include "game/flow/SaveRecordsPort.h"
+#include "services/local/LocalServices.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using Engine::SceneManager;
+using Engine::Trace;
+
+class BootTest : public Engine::Testing::TestWorld {
+protected:
+    void TearDown() override {
+        services.reset();
+        GlobalGameManager::SetVariantOverrides({});
+        TestWorld::TearDown();
+    }
+
+    /// Installs the stand-ins (ready after `readySeconds`, never when negative) and loads the
+    /// boot scene as upfloat does.
+    void Boot(double readySeconds, std::map<std::string, int> remote = {}) {
+        Services::ServicesConfig config;
+        config.publishing.ready = readySeconds >= 0;
+        config.publishing.readyAfterSeconds = readySeconds < 0 ? 0 : readySeconds;
+        config.publishing.remote = std::move(remote);
+        services = std::make_unique<Services::LocalServices>(config, "");
+        std::string error;
+        ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(0, error)) << error;
+    }
+
+    /// The boot's effects on the outside world, one short line each.
+    static std::vector<std::string> Story() {
+        std::vector<std::string> out;
+        for (const auto& r : Trace::Captured()) {
+            const std::string kind = r["kind"];
+            if (kind == "scene") out.push_back("scene " + std::to_string(r["index"].get<int>()));
+            else if (kind == "stat") out.push_back("stat " + r.value("name", r.value("api", "")));
+            else if (kind == "mediation" && r.contains("op")) out.push_back(r["op"].get<std::string>());
+            else if (kind == "publishing") out.push_back("publishing " + r.value("op", r.value("event", "")));
+            else if (kind == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0) out.push_back(r["text"]);
+            else if (kind == "haptic" && r.contains("enabled")) out.push_back(r["enabled"] ? "haptics on" : "haptics off");
+        }
+        return out;
+    }
+
+    std::unique_ptr<Services::LocalServices> services;
+};
+
+TEST_F(BootTest, ReadyBeforeTheTimedCallLoadsTheGameFromTheReadyHandler) {
+    Boot(0.2, {{"BonusPiggy", 1}, {"MergeAndSound", 1}});
+    Seconds(1.0);
+    const std::vector<std::string> expected = {
+        "scene 0", "publishing initialise", "publishing loaded", "publishing ready", "loadBanner",
+        "loadInterstitial", "crxev20MergeRoom", "haptics off", "stat app_loading_show", "stat app_home_show",
+        "scene 1"};
+    EXPECT_EQ(Story(), expected);
+    ASSERT_NE(GlobalGameManager::I, nullptr);
+    EXPECT_EQ(GlobalGameManager::I->currentV11AB, V11AB::V11BonusLevelsWithRV);
+    EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+TEST_F(BootTest, ReadyAfterTheGameSceneIsUpChangesTheVariantsInPlace) {
+    Boot(0.8, {{"MergeAndSound", 1}});
+    Seconds(0.6);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+    EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20Control);
+    Seconds(0.6);
+    const std::vector<std::string> expected = {
+        "scene 0", "publishing initialise", "publishing loaded", "stat app_loading_show", "stat app_home_show",
+        "scene 1", "publishing ready", "loadBanner", "loadInterstitial", "crxev20MergeRoom", "haptics off"};
+    EXPECT_EQ(Story(), expected);
+    EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
+}
+
+TEST_F(BootTest, WithoutThePublishingSdkTheBootSceneValuesStayForTheRun) {
+    GlobalGameManager::SetVariantOverrides({{"V13", 3}, {"V11", 1}, {"V19", 2}, {"V20", 1}});
+    Boot(-1);
+    Seconds(0.3);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+    Seconds(2.0);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+    const std::vector<std::string> expected = {"scene 0", "publishing initialise", "publishing loaded",
+                                               "stat app_loading_show", "stat app_home_show", "scene 1"};
+    EXPECT_EQ(Story(), expected);
+    const GlobalGameManager& g = *GlobalGameManager::I;
+    EXPECT_EQ(g.currentV13AB, V13AB::V13SelectNotDrag);
+    EXPECT_EQ(g.currentV11AB, V11AB::V11BonusLevelsWithRV);
+    EXPECT_EQ(g.currentV19AB, V19AB::v19NoMidLevelInter10);
+    EXPECT_EQ(g.currentV20AB, V20AB::v20MergeRoom);
+}
+
+TEST_F(BootTest, RemoteConfigurationOverridesAllButTheBalloonInputVariant) {
+    GlobalGameManager::SetVariantOverrides({{"V13", 4}, {"V11", 1}, {"V19", 3}, {"V20", 1}});
+    Boot(0.1, {{"MergeAndSound", 7}});
+    Seconds(1.0);
+    const GlobalGameManager& g = *GlobalGameManager::I;
+    EXPECT_EQ(g.currentV13AB, V13AB::V13PopAllBalloons);
+    EXPECT_EQ(g.currentV11AB, V11AB::V11Control);  // "BonusPiggy" not served: its default
+    EXPECT_EQ(g.currentV19AB, V19AB::v19Control);
+    // A value without a name is kept as it comes and logged by its number.
+    EXPECT_EQ(static_cast<int>(g.currentV20AB), 7);
+    const auto story = Story();
+    EXPECT_NE(std::find(story.begin(), story.end(), "crxe7"), story.end());
+}
+
+TEST_F(BootTest, TheBootSingletonOutlivesTheBootSceneAndItsGameSceneCopyRemovesItself) {
+    Boot(0.1);
+    GlobalGameManager* first = GlobalGameManager::I;
+    Seconds(1.0);
+    EXPECT_EQ(GlobalGameManager::I, first);
+    int copies = 0;
+    for (Engine::GameObject* o : Engine::World::SceneObjects()) copies += o->GetComponent<GlobalGameManager>() != nullptr;
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
+    Services::ServicesConfig config;
+    config.publishing.readyAfterSeconds = 0.1;
+    config.publishing.remote = {{"MergeAndSound", 1}};
+    services = std::make_unique<Services::LocalServices>(config, "");
+    std::string error;
+    ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow(1, error)) << error;
+    Seconds(1.0);
+    ASSERT_NE(GlobalGameManager::I, nullptr);
+    EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
+    const auto story = Story();
+    EXPECT_EQ(std::count(story.begin(), story.end(), "scene 1"), 1);
+    EXPECT_EQ(std::count(story.begin(), story.end(), "stat app_loading_show"), 0);
+}
+
+// The merge-tower record as the save component holds it, and whether anything asked to save it.
+MergeTowerSave heldRecord;
+bool saved = false;
+
+class BootWithRecordsTest : public BootTest {
+protected:
+    void SetUp() override {
+        BootTest::SetUp();
+        heldRecord = MergeTowerSave{};
+        saved = false;
+        SaveRecordsPort::SetProvider({[] { return &heldRecord; }, [] { return 0; }, [] { saved = true; }});
+    }
+    void TearDown() override {
+        SaveRecordsPort::SetProvider({});
+        BootTest::TearDown();
+    }
+};
+
+TEST_F(BootWithRecordsTest, TheSoundVariantTurnsTheSwitchOnWithoutSaving) {
+    Boot(0.2, {{"MergeAndSound", 2}});
+    Seconds(1.0);
+    EXPECT_TRUE(heldRecord.isSoundOn);
+    EXPECT_FALSE(heldRecord.isHapticOn);
+    EXPECT_FALSE(saved);
+    const auto story = Story();
+    EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
+}
+
+TEST_F(BootWithRecordsTest, TheHapticVariantTurnsHapticsOnAfterSwitchingThemOff) {
+    heldRecord.isSoundOn = true;  // the player's choice survives
+    Boot(0.2, {{"MergeAndSound", 3}});
+    Seconds(1.0);
+    EXPECT_TRUE(heldRecord.isHapticOn);
+    EXPECT_TRUE(heldRecord.isSoundOn);
+    EXPECT_FALSE(saved);
+    const auto story = Story();
+    const auto off = std::find(story.begin(), story.end(), "haptics off");
+    ASSERT_NE(off, story.end());
+    EXPECT_EQ(*(off + 1), "haptics on");
+}
+
+TEST_F(BootTest, WithoutRecordsTheSoundVariantIsReportedNotApplied) {
+    Boot(0.2, {{"MergeAndSound", 2}});
+    Seconds(1.0);
+    bool reported = false;
+    for (const auto& r : Trace::Of("log"))
+        reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* key;
+        int value;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {"V13=3", true, "V13", 3, ""},      {"V20=-1", true, "V20", -1, ""},
+        {"V12=1", false, "", 0, "V11, V13"}, {"V13", false, "", 0, "V11, V13"},
+        {"V13=x", false, "", 0, "'x'"},     {"V13=", false, "", 0, "''"},
+        {"V13=3x", false, "", 0, "'3x'"},
+    };
+    for (const Case& c : cases) {
+        std::pair<std::string, int> out;
+        std::string error;
+        EXPECT_EQ(GlobalGameManager::ParseVariant(c.text, out, error), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out.first, c.key) << c.text;
+            EXPECT_EQ(out.second, c.value) << c.text;
+        } else {
+            EXPECT_NE(error.find(c.inMessage), std::string::npos) << c.text << ": " << error;
+        }
+    }
+}
+
+}  // namespace
