@@ -62,7 +62,6 @@ Rigidbody* gHead = nullptr;
 
 void BuildScene() {
     World::Reset();
-    Physics::ResetSettings();
     GameObject* floor = GameObject::Create("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
@@ -286,9 +285,10 @@ int main(int argc, char** argv) {
                 ++n;
         return n;
     };
-    for (int round = 0; round < 10; ++round) {
-        double o = TimeSteps(OurStep, 200);
-        double r = TimeSteps([] { gRaw->Step(); }, 200);
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        double o = TimeSteps(OurStep, 250);
+        double r = TimeSteps([] { gRaw->Step(); }, 250);
         ours += o;
         raw += r;
     }
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
     const int steady = 500;
     for (int i = 0; i < steady; ++i) OurStep();
     const long allocs = (allocations.load() - before) / steady;
-    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / 10 * 1e6, raw / 10 * 1e6);
+    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6, raw / kRounds * 1e6);
     std::printf("physics_overhead_ratio %.3f\n", ours / raw);
     std::printf("allocs_per_step %ld\n", allocs);
     if (gRaw->missedSubsteps)
