@@ -40,6 +40,23 @@ TEST_F(ContactTest, CollisionGoesToTheBodysObjectNotTheChildCollider) {
     EXPECT_TRUE(partLog->log.empty());
 }
 
+TEST_F(ContactTest, ChildCollidersOfACompoundFollowTheirOwnLayers) {
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject* floor = Floor();
+    floor->layer = 9;
+    auto* floorLog = floor->AddComponent<Recorder>();
+    GameObject* body = Object("Body", {0, 2, 0});
+    Body(body);
+    Box(Object("Hull", {0, 2, 0}, body->transform()));
+    GameObject* ghost = Object("Ghost", {0, 1.0f, 0}, body->transform());
+    ghost->layer = 8;  // hangs below the hull and passes through the floor
+    Box(ghost, {0.5f, 0.5f, 0.5f});
+    Steps(100);
+    EXPECT_NEAR(body->transform()->position().y, 0.5f, 0.03f) << "the hull rests on the floor";
+    ASSERT_GE(floorLog->Count("collision"), 1);
+    for (const auto& e : floorLog->log) EXPECT_EQ(e.other, "Hull");
+}
+
 TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
     for (bool continuous : {false, true}) {
         SCOPED_TRACE(continuous ? "continuous" : "discrete");

@@ -45,7 +45,7 @@ TEST_F(PhysicsContentTest, BadValuesAreLoadErrorsNamingTheObjectAndField) {
         {"massless body",
          R"({"name": "Rock", "components": [{"type": "Rigidbody", "mass": 0}]})",
          {"Rock", "mass"}},
-        {"unknown layer", R"({"name": "Zone", "layer": "Nowhere"})", {"Nowhere", "layer"}},
+        {"unknown layer", R"({"name": "Zone", "layer": "Nowhere"})", {"Zone", "Nowhere", "layer"}},
         {"joint without its connected body",
          R"({"name": "Knee", "components": [{"type": "Rigidbody"}, {"type": "HingeJoint"}]})",
          {"Knee", "connectedBody"}},

@@ -163,6 +163,7 @@ TEST_F(QueryTest, ExplosionFadesFromFullAtTheCentreToNothingAtTheRadius) {
         {"at half the radius", 1.05f, 15},
         {"just inside the radius", 2.0f, 30 * (1 - 2.0f / 2.1f)},
         {"beyond the radius", 2.2f, 0},
+        {"no radius: full force far away", 20.0f, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +173,8 @@ TEST_F(QueryTest, ExplosionFadesFromFullAtTheCentreToNothingAtTheRadius) {
         GameObject* go = Object("Body", {x, 0, 0});
         Rigidbody* rb = Body(go, 3.0f, false);
         Ball(go, 0.5f);
-        rb->AddExplosionForce(30, {0, 0, 0}, 2.1f, 0, ForceMode::VelocityChange);
+        const float radius = c.nearestDistance > 10 ? 0.0f : 2.1f;
+        rb->AddExplosionForce(30, {0, 0, 0}, radius, 0, ForceMode::VelocityChange);
         Steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expected, 1e-3f);
         EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-4f);
