@@ -53,28 +53,20 @@ LoaderState& L() {
 std::string PointerToken(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
     }
     return out;
 }
 
-std::string Child(const std::string& ptr, const std::string& key) {
-    return ptr + "/" + PointerToken(key);
-}
-std::string Child(const std::string& ptr, size_t index) {
-    return ptr + "/" + std::to_string(index);
-}
+std::string Child(const std::string& ptr, const std::string& key) { return ptr + "/" + PointerToken(key); }
+std::string Child(const std::string& ptr, size_t index) { return ptr + "/" + std::to_string(index); }
 
 /// Readable name of a C++ type for messages ("Engine::Rigidbody" -> "Rigidbody").
 std::string TypeDisplayName(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string n = status == 0 && d ? d.get() : mangled;
     if (n.rfind("Engine::", 0) == 0) n = n.substr(8);
     return n;
@@ -86,8 +78,7 @@ void SplitCodecError(std::string& ptr, std::string& message) {
         size_t close = message.find(']');
         if (close == std::string::npos || close < 2 || message.compare(close, 3, "]: ") != 0) break;
         std::string digits = message.substr(1, close - 1);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            break;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) break;
         ptr += "/" + digits;
         message = message.substr(close + 3);
     }
@@ -139,19 +130,15 @@ bool ParseJson(const std::string& file, const std::string& text, json& out, std:
     return true;
 }
 
-std::string ResourcesRoot() {
-    return Assets::Root() + "/Resources";
-}
+std::string ResourcesRoot() { return Assets::Root() + "/Resources"; }
 
 const TemplateMeta* LoadTemplateFile(const std::string& path, bool forInstance, std::string& error);
 
 /// Pairs each object of a template with its copy (Instantiate copies children in order).
-void PairObjects(const GameObject* src, GameObject* dst,
-                 std::map<const Object*, GameObject*>& out) {
+void PairObjects(const GameObject* src, GameObject* dst, std::map<const Object*, GameObject*>& out) {
     out[src] = dst;
     std::vector<Transform*> sc = src->transform()->children(), dc = dst->transform()->children();
-    for (size_t i = 0; i < sc.size() && i < dc.size(); ++i)
-        PairObjects(sc[i]->gameObject(), dc[i]->gameObject(), out);
+    for (size_t i = 0; i < sc.size() && i < dc.size(); ++i) PairObjects(sc[i]->gameObject(), dc[i]->gameObject(), out);
 }
 
 struct PendingRef {
@@ -174,8 +161,7 @@ public:
 
     std::map<std::string, RefBase> ids;
 
-    GameObject* BuildObject(const json& j, const std::string& ptr, Transform* parent,
-                            const std::string& defaultName);
+    GameObject* BuildObject(const json& j, const std::string& ptr, Transform* parent, const std::string& defaultName);
     bool ResolveRefs();
     void DestroyBuilt() {
         for (RefBase& r : roots_)
@@ -183,13 +169,12 @@ public:
         roots_.clear();
     }
 
-    void DeferRef(RefBase& ref, const std::string& id, const std::string& componentType,
-                  bool (*accepts)(Object*), const char* typeName) override {
-        pending_.push_back(
-            {&ref, curOwner_, curField_, id, componentType, accepts, typeName, curPtr_, curValue_});
+    void DeferRef(RefBase& ref, const std::string& id, const std::string& componentType, bool (*accepts)(Object*),
+                  const char* typeName) override {
+        pending_.push_back({&ref, curOwner_, curField_, id, componentType, accepts, typeName, curPtr_, curValue_});
     }
-    bool LoadAsset(RefBase& ref, const std::string& path, std::type_index type,
-                   bool (*accepts)(Object*), std::string& error) override;
+    bool LoadAsset(RefBase& ref, const std::string& path, std::type_index type, bool (*accepts)(Object*),
+                   std::string& error) override;
 
 private:
     bool Fail(const std::string& ptr, const std::string& message) {
@@ -200,8 +185,8 @@ private:
         Fail(ptr, message);
         return nullptr;
     }
-    bool CheckKeys(const json& j, const std::string& ptr,
-                   std::initializer_list<const char*> allowed, const char* what);
+    bool CheckKeys(const json& j, const std::string& ptr, std::initializer_list<const char*> allowed,
+                   const char* what);
     bool RegisterId(const json& j, const std::string& ptr, GameObject* go);
     bool ApplyObjectProps(GameObject* go, const json& j, const std::string& ptr);
     bool ApplyTransform(Transform* t, const json& j, const std::string& ptr);
@@ -209,9 +194,8 @@ private:
                     std::initializer_list<const char*> skip);
     bool BuildComponent(GameObject* go, const json& j, const std::string& ptr);
     GameObject* BuildInstance(const json& j, const std::string& ptr, Transform* parent);
-    bool ApplyOverride(const json& e, const std::string& ptr, GameObject* copy,
-                       const std::string& templatePath, const TemplateMeta& meta,
-                       const std::map<const Object*, GameObject*>& pairs);
+    bool ApplyOverride(const json& e, const std::string& ptr, GameObject* copy, const std::string& templatePath,
+                       const TemplateMeta& meta, const std::map<const Object*, GameObject*>& pairs);
     void AddRoot(GameObject* go) {
         roots_.emplace_back(go);
         if (rootSlot_ && !rootSlot_->GetObject()) rootSlot_->Reset(go);
@@ -231,11 +215,10 @@ private:
     const json* curValue_ = nullptr;
 };
 
-bool FileBuild::CheckKeys(const json& j, const std::string& ptr,
-                          std::initializer_list<const char*> allowed, const char* what) {
+bool FileBuild::CheckKeys(const json& j, const std::string& ptr, std::initializer_list<const char*> allowed,
+                          const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = std::any_of(allowed.begin(), allowed.end(),
-                              [&](const char* a) { return it.key() == a; });
+        bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
         if (!ok) return Fail(Child(ptr, it.key()), std::string("unknown key of ") + what);
     }
     return true;
@@ -244,8 +227,7 @@ bool FileBuild::CheckKeys(const json& j, const std::string& ptr,
 bool FileBuild::RegisterId(const json& j, const std::string& ptr, GameObject* go) {
     auto it = j.find("id");
     if (it == j.end()) return true;
-    if (!it->is_string() || it->get<std::string>().empty() ||
-        it->get<std::string>().find('/') != std::string::npos)
+    if (!it->is_string() || it->get<std::string>().empty() || it->get<std::string>().find('/') != std::string::npos)
         return Fail(Child(ptr, "id"), "expected an id: a non-empty string without '/'");
     const std::string id = it->get<std::string>();
     if (ids.count(id)) return Fail(Child(ptr, "id"), "duplicate id '" + id + "'");
@@ -254,10 +236,7 @@ bool FileBuild::RegisterId(const json& j, const std::string& ptr, GameObject* go
 }
 
 bool FileBuild::ApplyTransform(Transform* t, const json& j, const std::string& ptr) {
-    if (!j.is_object())
-        return Fail(
-            ptr,
-            "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
+    if (!j.is_object()) return Fail(ptr, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
     if (!CheckKeys(j, ptr, {"position", "rotation", "scale"}, "a transform")) return false;
     NullReadContext none;
     std::string e;
@@ -267,8 +246,7 @@ bool FileBuild::ApplyTransform(Transform* t, const json& j, const std::string& p
         t->SetLocalPosition(v);
     }
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!FieldCodec<Vector3>::Read(v, *it, none, e))
-            return Fail(Child(ptr, "rotation"), e + " (Euler degrees)");
+        if (!FieldCodec<Vector3>::Read(v, *it, none, e)) return Fail(Child(ptr, "rotation"), e + " (Euler degrees)");
         t->SetLocalRotation(Quaternion::Euler(v));
     }
     if (auto it = j.find("scale"); it != j.end()) {
@@ -281,27 +259,23 @@ bool FileBuild::ApplyTransform(Transform* t, const json& j, const std::string& p
 /// name, tag, layer, active and transform: the keys an object and an override share.
 bool FileBuild::ApplyObjectProps(GameObject* go, const json& j, const std::string& ptr) {
     if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string())
-            return Fail(Child(ptr, "name"), "expected a string, got " + it->dump());
+        if (!it->is_string()) return Fail(Child(ptr, "name"), "expected a string, got " + it->dump());
         go->name = it->get<std::string>();
     }
     if (auto it = j.find("tag"); it != j.end()) {
-        if (!it->is_string())
-            return Fail(Child(ptr, "tag"), "expected a string, got " + it->dump());
+        if (!it->is_string()) return Fail(Child(ptr, "tag"), "expected a string, got " + it->dump());
         go->tag = it->get<std::string>();
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
             int64_t l = it->get<int64_t>();
-            if (l < 0 || l >= Layers::Count)
-                return Fail(Child(ptr, "layer"), "a layer is 0 to 31, got " + it->dump());
+            if (l < 0 || l >= Layers::Count) return Fail(Child(ptr, "layer"), "a layer is 0 to 31, got " + it->dump());
             go->layer = static_cast<int>(l);
         } else if (it->is_string()) {
             int l = Layers::NameToLayer(it->get<std::string>());
             if (l < 0)
-                return Fail(Child(ptr, "layer"),
-                            "unknown layer \"" + it->get<std::string>() + "\" on '" + go->name +
-                                "' (layers are named in settings/physics.json)");
+                return Fail(Child(ptr, "layer"), "unknown layer \"" + it->get<std::string>() + "\" on '" + go->name +
+                                                     "' (layers are named in settings/physics.json)");
             go->layer = l;
         } else {
             return Fail(Child(ptr, "layer"), "expected a layer number or name, got " + it->dump());
@@ -310,19 +284,17 @@ bool FileBuild::ApplyObjectProps(GameObject* go, const json& j, const std::strin
     if (auto it = j.find("transform"); it != j.end())
         if (!ApplyTransform(go->transform(), *it, Child(ptr, "transform"))) return false;
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean())
-            return Fail(Child(ptr, "active"), "expected true or false, got " + it->dump());
+        if (!it->is_boolean()) return Fail(Child(ptr, "active"), "expected true or false, got " + it->dump());
         go->SetActive(it->get<bool>());
     }
     return true;
 }
 
-bool FileBuild::ReadFields(Component* c, const TypeInfo& type, const json& j,
-                           const std::string& ptr, std::initializer_list<const char*> skip) {
+bool FileBuild::ReadFields(Component* c, const TypeInfo& type, const json& j, const std::string& ptr,
+                           std::initializer_list<const char*> skip) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; }))
-            continue;
+        if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
         const std::string fptr = Child(ptr, key);
         if (key == "enabled") {
             if (!it->is_boolean()) return Fail(fptr, "expected true or false, got " + it->dump());
@@ -332,8 +304,7 @@ bool FileBuild::ReadFields(Component* c, const TypeInfo& type, const json& j,
         const FieldBase* field = type.FindField(key);
         if (!field) return Fail(fptr, "unknown field of " + type.name);
         // A field read twice (two overrides) drops the references its first value deferred.
-        std::erase_if(pending_,
-                      [&](const PendingRef& p) { return p.owner == c && p.field == field; });
+        std::erase_if(pending_, [&](const PendingRef& p) { return p.owner == c && p.field == field; });
         curOwner_ = c;
         curField_ = field;
         curPtr_ = fptr;
@@ -358,12 +329,10 @@ bool FileBuild::BuildComponent(GameObject* go, const json& j, const std::string&
     if (t == j.end()) return Fail(ptr, "a component needs \"type\"");
     if (!t->is_string()) return Fail(Child(ptr, "type"), "expected a type name, got " + t->dump());
     const std::string typeName = t->get<std::string>();
-    if (typeName == "Transform")
-        return Fail(Child(ptr, "type"), "the transform is set with the object's \"transform\"");
+    if (typeName == "Transform") return Fail(Child(ptr, "type"), "the transform is set with the object's \"transform\"");
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) return Fail(Child(ptr, "type"), "unknown component type '" + typeName + "'");
-    if (!type->create)
-        return Fail(Child(ptr, "type"), "type '" + typeName + "' cannot be created from content");
+    if (!type->create) return Fail(Child(ptr, "type"), "type '" + typeName + "' cannot be created from content");
     Component* c = go->AddComponent(*type);
     if (!c) return Fail(Child(ptr, "type"), "type '" + typeName + "' cannot be created");
     built_.emplace_back(RefBase(c), ptr);
@@ -374,54 +343,42 @@ GameObject* FileBuild::BuildObject(const json& j, const std::string& ptr, Transf
                                    const std::string& defaultName) {
     if (!j.is_object()) return FailNull(ptr, "expected an object, got " + j.dump());
     if (j.contains("template")) return BuildInstance(j, ptr, parent);
-    if (!CheckKeys(j, ptr,
-                   {"name", "id", "tag", "layer", "active", "transform", "components", "children"},
+    if (!CheckKeys(j, ptr, {"name", "id", "tag", "layer", "active", "transform", "components", "children"},
                    "an object"))
         return nullptr;
     GameObject* go = GameObject::Create(defaultName);
-    if (parent)
-        go->transform()->SetParent(parent, false);
-    else
-        AddRoot(go);
+    if (parent) go->transform()->SetParent(parent, false);
+    else AddRoot(go);
     if (!RegisterId(j, ptr, go) || !ApplyObjectProps(go, j, ptr)) return nullptr;
     if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array())
-            return FailNull(Child(ptr, "components"), "expected a list of components");
+        if (!it->is_array()) return FailNull(Child(ptr, "components"), "expected a list of components");
         for (size_t i = 0; i < it->size(); ++i)
             if (!BuildComponent(go, (*it)[i], Child(Child(ptr, "components"), i))) return nullptr;
     }
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) return FailNull(Child(ptr, "children"), "expected a list of objects");
         for (size_t i = 0; i < it->size(); ++i)
-            if (!BuildObject((*it)[i], Child(Child(ptr, "children"), i), go->transform(),
-                             "GameObject"))
-                return nullptr;
+            if (!BuildObject((*it)[i], Child(Child(ptr, "children"), i), go->transform(), "GameObject")) return nullptr;
     }
     return go;
 }
 
 GameObject* FileBuild::BuildInstance(const json& j, const std::string& ptr, Transform* parent) {
     if (j.contains("components"))
-        return FailNull(
-            Child(ptr, "components"),
-            "an instance takes its components from its template; change them with \"overrides\"");
-    if (!CheckKeys(j, ptr,
-                   {"template", "name", "id", "tag", "layer", "active", "transform", "overrides",
-                    "children"},
+        return FailNull(Child(ptr, "components"),
+                        "an instance takes its components from its template; change them with \"overrides\"");
+    if (!CheckKeys(j, ptr, {"template", "name", "id", "tag", "layer", "active", "transform", "overrides", "children"},
                    "a template instance"))
         return nullptr;
     const json& t = j["template"];
-    if (!t.is_string())
-        return FailNull(Child(ptr, "template"), "expected a resource path such as \"Prefabs/Gem\"");
+    if (!t.is_string()) return FailNull(Child(ptr, "template"), "expected a resource path such as \"Prefabs/Gem\"");
     const std::string path = t.get<std::string>();
     std::string inner;
     const TemplateMeta* meta = LoadTemplateFile(path, true, inner);
     if (!meta) return FailNull(Child(ptr, "template"), inner);
     const GameObject* original = static_cast<const GameObject*>(meta->root.GetObject());
-    GameObject* copy =
-        parent ? Object::Instantiate(original, parent, false) : Object::Instantiate(original);
-    if (!copy)
-        return FailNull(Child(ptr, "template"), "template '" + path + "' could not be copied");
+    GameObject* copy = parent ? Object::Instantiate(original, parent, false) : Object::Instantiate(original);
+    if (!copy) return FailNull(Child(ptr, "template"), "template '" + path + "' could not be copied");
     if (!parent) AddRoot(copy);
     copy->name = original->name;
     std::map<const Object*, GameObject*> pairs;
@@ -436,44 +393,34 @@ GameObject* FileBuild::BuildInstance(const json& j, const std::string& ptr, Tran
     }
     if (!ApplyObjectProps(copy, j, ptr)) return nullptr;
     if (auto it = j.find("overrides"); it != j.end()) {
-        if (!it->is_array())
-            return FailNull(Child(ptr, "overrides"), "expected a list of overrides");
+        if (!it->is_array()) return FailNull(Child(ptr, "overrides"), "expected a list of overrides");
         for (size_t i = 0; i < it->size(); ++i)
-            if (!ApplyOverride((*it)[i], Child(Child(ptr, "overrides"), i), copy, path, *meta,
-                               pairs))
-                return nullptr;
+            if (!ApplyOverride((*it)[i], Child(Child(ptr, "overrides"), i), copy, path, *meta, pairs)) return nullptr;
     }
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) return FailNull(Child(ptr, "children"), "expected a list of objects");
         for (size_t i = 0; i < it->size(); ++i)
-            if (!BuildObject((*it)[i], Child(Child(ptr, "children"), i), copy->transform(),
-                             "GameObject"))
-                return nullptr;
+            if (!BuildObject((*it)[i], Child(Child(ptr, "children"), i), copy->transform(), "GameObject")) return nullptr;
     }
     return copy;
 }
 
-bool FileBuild::ApplyOverride(const json& e, const std::string& ptr, GameObject* copy,
-                              const std::string& templatePath, const TemplateMeta& meta,
-                              const std::map<const Object*, GameObject*>& pairs) {
-    if (!e.is_object())
-        return Fail(ptr, "expected an override {\"object\": id, \"component\": type, fields}");
+bool FileBuild::ApplyOverride(const json& e, const std::string& ptr, GameObject* copy, const std::string& templatePath,
+                              const TemplateMeta& meta, const std::map<const Object*, GameObject*>& pairs) {
+    if (!e.is_object()) return Fail(ptr, "expected an override {\"object\": id, \"component\": type, fields}");
     GameObject* target = copy;
     if (auto it = e.find("object"); it != e.end()) {
-        if (!it->is_string())
-            return Fail(Child(ptr, "object"), "expected an id inside the template");
+        if (!it->is_string()) return Fail(Child(ptr, "object"), "expected an id inside the template");
         auto m = meta.ids.find(it->get<std::string>());
         auto p = m == meta.ids.end() ? pairs.end() : pairs.find(m->second.GetObject());
         if (p == pairs.end())
-            return Fail(Child(ptr, "object"), "template '" + templatePath +
-                                                  "' has no object with id '" +
-                                                  it->get<std::string>() + "'");
+            return Fail(Child(ptr, "object"),
+                        "template '" + templatePath + "' has no object with id '" + it->get<std::string>() + "'");
         target = p->second;
     }
     auto ct = e.find("component");
     if (ct == e.end()) {
-        if (!CheckKeys(e, ptr, {"object", "name", "tag", "layer", "active", "transform"},
-                       "an object override"))
+        if (!CheckKeys(e, ptr, {"object", "name", "tag", "layer", "active", "transform"}, "an object override"))
             return false;
         return ApplyObjectProps(target, e, ptr);
     }
@@ -495,18 +442,16 @@ bool FileBuild::ApplyOverride(const json& e, const std::string& ptr, GameObject*
             break;
         }
     if (!found)
-        return Fail(Child(ptr, "component"),
-                    "object '" + target->name + "' has no " + typeName +
-                        (index ? " number " + std::to_string(index) : std::string()));
-    // Fields are looked up on the component's own type, so a base name can still set derived
-    // fields.
+        return Fail(Child(ptr, "component"), "object '" + target->name + "' has no " + typeName +
+                                                 (index ? " number " + std::to_string(index) : std::string()));
+    // Fields are looked up on the component's own type, so a base name can still set derived fields.
     const TypeInfo* actual = found->typeInfo() ? found->typeInfo() : type;
     built_.emplace_back(RefBase(found), ptr);
     return ReadFields(found, *actual, e, ptr, {"object", "component", "index"});
 }
 
-bool FileBuild::LoadAsset(RefBase& ref, const std::string& path, std::type_index type,
-                          bool (*accepts)(Object*), std::string& error) {
+bool FileBuild::LoadAsset(RefBase& ref, const std::string& path, std::type_index type, bool (*accepts)(Object*),
+                          std::string& error) {
     const bool isObject = type == std::type_index(typeid(GameObject));
     const TypeInfo* componentType = TypeRegistry::Find(type);
     if (!isObject && (Assets::HasLoader(type) || !componentType)) {
@@ -532,8 +477,8 @@ bool FileBuild::LoadAsset(RefBase& ref, const std::string& path, std::type_index
             ref.Reset(c);
             return true;
         }
-    error = "template '" + path + "' has no " +
-            (componentType ? componentType->name : TypeDisplayName(type.name())) + " on its root";
+    error = "template '" + path + "' has no " + (componentType ? componentType->name : TypeDisplayName(type.name())) +
+            " on its root";
     return false;
 }
 
@@ -542,14 +487,12 @@ bool FileBuild::ResolveRefs() {
         std::string at = p.ptr, sub;
         if (p.fieldValue && FindRef(*p.fieldValue, p.id, sub)) at += sub;
         auto it = ids.find(p.id);
-        if (it == ids.end() || !it->second.GetObject())
-            return Fail(at, "no object with id '" + p.id + "' in this file");
+        if (it == ids.end() || !it->second.GetObject()) return Fail(at, "no object with id '" + p.id + "' in this file");
         GameObject* go = static_cast<GameObject*>(it->second.GetObject());
         Object* chosen = nullptr;
         if (!p.component.empty()) {
             const TypeInfo* type = TypeRegistry::Find(p.component);
-            if (!type)
-                return Fail(at + "/component", "unknown component type '" + p.component + "'");
+            if (!type) return Fail(at + "/component", "unknown component type '" + p.component + "'");
             for (Component* c : go->components())
                 if (type->isInstance && type->isInstance(c)) {
                     chosen = c;
@@ -557,8 +500,7 @@ bool FileBuild::ResolveRefs() {
                 }
             if (!chosen) return Fail(at, "object '" + p.id + "' has no " + p.component);
             if (!p.accepts(chosen))
-                return Fail(at, p.component + " of '" + p.id + "' is not a " +
-                                    TypeDisplayName(p.typeName.c_str()));
+                return Fail(at, p.component + " of '" + p.id + "' is not a " + TypeDisplayName(p.typeName.c_str()));
         } else if (p.accepts(go)) {
             chosen = go;
         } else {
@@ -567,9 +509,7 @@ bool FileBuild::ResolveRefs() {
                     chosen = c;
                     break;
                 }
-            if (!chosen)
-                return Fail(at,
-                            "object '" + p.id + "' has no " + TypeDisplayName(p.typeName.c_str()));
+            if (!chosen) return Fail(at, "object '" + p.id + "' has no " + TypeDisplayName(p.typeName.c_str()));
         }
         p.ref->Reset(chosen);
     }
@@ -579,8 +519,7 @@ bool FileBuild::ResolveRefs() {
         if (!c) continue;
         std::string e;
         if (!c->Validate(e)) {
-            const std::string typeName =
-                c->typeInfo() ? c->typeInfo()->name : std::string("component");
+            const std::string typeName = c->typeInfo() ? c->typeInfo()->name : std::string("component");
             return Fail(ptr, typeName + " on '" + c->gameObject()->name + "': " + e);
         }
     }
@@ -588,13 +527,10 @@ bool FileBuild::ResolveRefs() {
     return true;
 }
 
-const TemplateMeta* LoadTemplateFile(const std::string& path, bool forInstance,
-                                     std::string& error) {
+const TemplateMeta* LoadTemplateFile(const std::string& path, bool forInstance, std::string& error) {
     LoaderState& s = L();
     std::string resolveError;
-    const std::string file = path.empty()
-                                 ? std::string()
-                                 : Assets::Resolve(ResourcesRoot(), path + ".json", resolveError);
+    const std::string file = path.empty() ? std::string() : Assets::Resolve(ResourcesRoot(), path + ".json", resolveError);
     if (file.empty()) {
         error = "template path '" + path + "' is not inside assets/Resources/" +
                 (resolveError.empty() ? std::string() : " (" + resolveError + ")");
@@ -635,8 +571,7 @@ const TemplateMeta* LoadTemplateFile(const std::string& path, bool forInstance,
         FileBuild build(file, error, &s.stack.back().root);
         GameObject* root = build.BuildObject(doc, "", nullptr, "GameObject");
         // A template is named after its file unless it names itself.
-        if (root && !doc.contains("name"))
-            root->name = std::filesystem::path(path).filename().string();
+        if (root && !doc.contains("name")) root->name = std::filesystem::path(path).filename().string();
         ok = root && build.ResolveRefs();
         if (ok) {
             meta.root = RefBase(root);
@@ -652,13 +587,11 @@ const TemplateMeta* LoadTemplateFile(const std::string& path, bool forInstance,
 
 struct Install {
     Install() {
-        SceneManager::SetFileLoader([](const SceneInfo& scene, std::string& error) {
-            return ContentLoader::LoadScene(scene.file, error);
+        SceneManager::SetFileLoader(
+            [](const SceneInfo& scene, std::string& error) { return ContentLoader::LoadScene(scene.file, error); });
+        Assets::RegisterLoader(typeid(GameObject), [](const std::string& path, std::string& error) -> Object* {
+            return ContentLoader::LoadTemplate(path, error);
         });
-        Assets::RegisterLoader(typeid(GameObject),
-                               [](const std::string& path, std::string& error) -> Object* {
-                                   return ContentLoader::LoadTemplate(path, error);
-                               });
         World::AddHook(Stage::Reset, [] { ContentLoader::ClearCache(); });
     }
 };
@@ -688,12 +621,10 @@ bool ContentLoader::LoadScene(const std::string& sceneFile, std::string& error) 
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         return fail("expected {\"objects\": [object, ...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects")
-            return fail("/" + PointerToken(it.key()) + ": unknown key of a scene");
+        if (it.key() != "objects") return fail("/" + PointerToken(it.key()) + ": unknown key of a scene");
     const json& objects = doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (!build.BuildObject(objects[i], "/objects/" + std::to_string(i), nullptr,
-                               "GameObject")) {
+        if (!build.BuildObject(objects[i], "/objects/" + std::to_string(i), nullptr, "GameObject")) {
             build.DestroyBuilt();
             return false;
         }
@@ -715,8 +646,8 @@ std::vector<std::string> ContentLoader::TemplatePaths() {
     std::vector<std::string> out;
     std::error_code ec;
     const fs::path root = ResourcesRoot();
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         fs::path rel = fs::relative(it->path(), root, ec);
         out.push_back((rel.parent_path() / rel.stem()).generic_string());
@@ -725,8 +656,6 @@ std::vector<std::string> ContentLoader::TemplatePaths() {
     return out;
 }
 
-void ContentLoader::ClearCache() {
-    L().cache.clear();
-}
+void ContentLoader::ClearCache() { L().cache.clear(); }
 
 }  // namespace Engine
