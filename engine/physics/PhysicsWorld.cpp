@@ -281,16 +281,46 @@ void PhysicsWorld::ForgetPairsOf(InstanceId id) {
 
 // ---- building ---------------------------------------------------------------------------------
 
+namespace {
+struct WakeCallback final : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        btRigidBody* rb = btRigidBody::upcast(o);
+        if (rb && rb != self && !rb->isStaticOrKinematicObject() &&
+            rb->getActivationState() == ISLAND_SLEEPING)
+            rb->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::WakeAround(const btCollisionObject* obj) {
+    if (!world_ || !obj || !obj->getBroadphaseHandle()) return;
+    btVector3 mn, mx;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    cb.self = obj;
+    world_->getBroadphase()->aabbTest(mn - slack, mx + slack, cb);
+}
+
 void PhysicsWorld::DropOwnObject(Collider* c) {
     ColliderState& cs = *c->state_;
     if (!cs.own) return;
-    if (world_) world_->removeCollisionObject(cs.own.get());
+    if (world_) {
+        WakeAround(cs.own.get());
+        world_->removeCollisionObject(cs.own.get());
+    }
     cs.own.reset();
 }
 
 void PhysicsWorld::DropBody(Rigidbody* rb) {
     BodyState& bs = *rb->state_;
-    if (bs.rb && world_) world_->removeRigidBody(bs.rb.get());
+    if (bs.rb && world_) {
+        WakeAround(bs.rb.get());
+        world_->removeRigidBody(bs.rb.get());
+    }
     bs.rb.reset();
     bs.compound.reset();
     bs.placeholder.reset();
@@ -404,6 +434,7 @@ void PhysicsWorld::BuildOwnObject(Collider* c) {
     UpdateRecordBits(cs.ownRecord);
     o.setUserPointer(&cs.ownRecord);
     world_->addCollisionObject(&o, -1, -1);
+    WakeAround(&o);
 }
 
 void PhysicsWorld::BuildBody(Rigidbody* rb) {
@@ -795,9 +826,11 @@ void PhysicsWorld::Sync(bool forStep) {
                                       cs.local);
             if (!forStep) world_->updateSingleAabb(cs.own.get());
         } else if (c->transform()->poseVersion() != cs.seenVersion) {
+            WakeAround(cs.own.get());  // what rested on it where it was
             cs.local = ColliderPose(c);
             cs.own->setWorldTransform(cs.local);
             world_->updateSingleAabb(cs.own.get());
+            WakeAround(cs.own.get());  // and what it now pushes into
             cs.seenVersion = c->transform()->poseVersion();
         }
     }

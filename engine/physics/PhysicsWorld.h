@@ -133,6 +133,9 @@ private:
     void UpdateRecordBits(ObjectRecord& rec);
     void ReAdd(btCollisionObject* obj, bool isBody);
     void ForgetPairsOf(InstanceId id);
+    /// Wakes the dynamic bodies around an object that appears, moves or goes: Bullet leaves a
+    /// sleeping body resting on a support that was taken away.
+    void WakeAround(const btCollisionObject* obj);
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;

@@ -1,4 +1,6 @@
 // The physics step inside frames: how many run, what they see of code moves, and time scale 0.
+#include <functional>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Screen.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -34,6 +36,39 @@ TEST_F(StepTest, StaticColliderMovedByCodeIsWhereTheNextStepSeesIt) {
     Steps(60);
     EXPECT_NEAR(go->transform()->position().y, -1.5f, 0.02f)
         << "fell onto the moved floor and rests there";
+}
+
+TEST_F(StepTest, SleepingBodyFallsWhenItsSupportGoesOrMoves) {
+    struct Case {
+        const char* name;
+        bool supportHasBody;
+        std::function<void(GameObject*)> change;
+    };
+    const Case cases[] = {
+        {"static support destroyed", false, [](GameObject* s) { Object::DestroyImmediate(s); }},
+        {"static support deactivated", false, [](GameObject* s) { s->SetActive(false); }},
+        {"static support moved aside", false,
+         [](GameObject* s) {
+             s->transform()->SetPosition({5, 0.5f, 0});
+         }},
+        {"resting body below destroyed", true, [](GameObject* s) { Object::DestroyImmediate(s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Floor();
+        GameObject* support = Object("Support", {0, 0.5f, 0});
+        Box(support);
+        if (c.supportHasBody) Body(support);
+        GameObject* top = Object("Top", {0, 1.5f, 0});
+        Box(top);
+        Rigidbody* rb = Body(top);
+        Steps(200);
+        ASSERT_TRUE(rb->IsSleeping());
+        c.change(support);
+        Steps(50);
+        EXPECT_LT(top->transform()->position().y, 0.6f) << "fell to the floor";
+    }
 }
 
 TEST_F(StepTest, CameraRayThroughTheScreenCentreHitsWhatItLooksAt) {
