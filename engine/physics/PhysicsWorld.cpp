@@ -786,6 +786,7 @@ void PhysicsWorld::Sync(bool forStep) {
             // Moved by code: the body jumps there. A kinematic body keeps its previous pose as the
             // start of the step, so its velocity covers the move.
             btTransform worldT = TransformPose(t) * bs.comOffset;
+            if (!rb->isKinematic) WakeAround(&body);  // what rested on it where it was
             body.setWorldTransform(worldT);
             if (!rb->isKinematic) {
                 body.setInterpolationWorldTransform(worldT);

@@ -52,6 +52,10 @@ TEST_F(StepTest, SleepingBodyFallsWhenItsSupportGoesOrMoves) {
              s->transform()->SetPosition({5, 0.5f, 0});
          }},
         {"resting body below destroyed", true, [](GameObject* s) { Object::DestroyImmediate(s); }},
+        {"resting body below moved away by code", true,
+         [](GameObject* s) {
+             s->transform()->SetPosition({5, 0.5f, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
