@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Script.h"
+#include "engine/physics/Physics.h"
 #include "game/flow/GlobalGameManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         Haptics::UseRumble(true);
     }
 
+    if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
