@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Script.h"
 #include "game/flow/GlobalGameManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     if (!opt.scriptPath.empty() && !script.LoadFile(opt.scriptPath, error)) return Fail(error, 2);
 
     if (!DataDir::Set(DataDir::Choose(opt.dataDir), error)) return Fail(error, 1);
+    // Taken before anything loads, so a second run on the same data dir stops here, untouched.
+    if (!PlayerPrefs::Open(DataDir::Get(), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
     Random::InitState(opt.seed);
     if (opt.deviceId) SystemInfo::SetDeviceIdOverride(*opt.deviceId);
@@ -93,6 +96,8 @@ int main(int argc, char** argv) {
         code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
     script.Stop();
 
+    // A clean quit keeps what changed since the last save; a killed process loses it.
+    PlayerPrefs::Save();
     World::Reset();
     if (!opt.headless) CloseGameWindow();
     Trace::CloseFile();

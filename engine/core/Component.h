@@ -69,6 +69,12 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
+    /// Checks values read from content; false with `error` naming the field ("mass: must be
+    /// positive") makes the load fail. The content loader calls it after reading the fields.
+    virtual bool Validate(std::string& error) {
+        (void)error;
+        return true;
+    }
 
     /// The registered type of this component, or null for a type built only from code.
     const TypeInfo* typeInfo() const { return typeInfo_; }

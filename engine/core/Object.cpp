@@ -17,9 +17,11 @@ struct TableState {
     InstanceId nextId = 1;
     size_t live = 0;
 };
+// Never destroyed: assets held in function-local statics (clip and texture caches) are objects
+// too, and they may be destroyed at exit after this table would have been.
 TableState& T() {
-    static TableState t;
-    return t;
+    static TableState* t = new TableState;
+    return *t;
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Reflect.h"
-#include "engine/render/GlyphAtlas.h"
+#include "engine/render/text/Font.h"
 #include "engine/render/Registry.h"
 
 namespace Engine {
@@ -11,27 +11,28 @@ namespace Engine {
 bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) const {
     out.clear();
     width = height = 0;
-    GlyphAtlas& atlas = GlyphAtlas::Default();
-    if (!atlas.loaded()) return false;
-    const float lineEms = atlas.ascent() - atlas.descent();
-    const float em = characterSize / std::max(0.01f, lineEms);  // metres per em
-    const float advanceLine = (lineEms + atlas.lineGap()) * lineSpacing * em;
+    Font* font = Font::Default();
+    if (!font) return false;
+    const int px = std::clamp(fontSize, 8, 256);
+    const FontMetrics fm = font->Metrics(static_cast<float>(px));
+    const float m = characterSize / std::max(1.0f, fm.ascent - fm.descent);  // metres per pixel
+    const float advanceLine = fm.lineHeight() * lineSpacing * m;
+    const float inv = 1.0f / Font::PageSize;
 
-    std::vector<std::vector<uint32_t>> lines(1);
-    for (uint32_t cp : DecodeUtf8(text)) {
-        if (cp == '\n') lines.emplace_back();
-        else if (cp != '\r') lines.back().push_back(cp);
+    std::vector<std::u32string> lines(1);
+    for (char32_t cp : DecodeUtf8(text)) {
+        if (cp == U'\n') lines.emplace_back();
+        else if (cp != U'\r') lines.back().push_back(cp);
     }
     std::vector<float> widths;
     for (const auto& line : lines) {
         float w = 0;
         for (size_t i = 0; i < line.size(); ++i) {
-            const GlyphInfo* g = atlas.Glyph(line[i]);
-            if (g) w += g->advance;
-            if (i + 1 < line.size()) w += atlas.Kerning(line[i], line[i + 1]);
+            w += font->GetGlyph(line[i], px).advance;
+            if (i + 1 < line.size()) w += font->Kerning(line[i], line[i + 1], static_cast<float>(px));
         }
-        widths.push_back(w * em);
-        width = std::max(width, w * em);
+        widths.push_back(w * m);
+        width = std::max(width, w * m);
     }
     height = characterSize + advanceLine * static_cast<float>(lines.size() - 1);
 
@@ -42,16 +43,19 @@ bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) c
         float x = left;
         if (alignment == TextAlignment::Center) x += (width - widths[l]) * 0.5f;
         else if (alignment == TextAlignment::Right) x += width - widths[l];
-        const float baseline = top - atlas.ascent() * em - advanceLine * static_cast<float>(l);
+        const float baseline = top - fm.ascent * m - advanceLine * static_cast<float>(l);
         const auto& line = lines[l];
         for (size_t i = 0; i < line.size(); ++i) {
-            const GlyphInfo* g = atlas.Glyph(line[i]);
-            if (!g) continue;
-            if (g->visible)
-                out.push_back({x + g->x0 * em, baseline + g->y0 * em, x + g->x1 * em, baseline + g->y1 * em, g->u0,
-                               g->v0, g->u1, g->v1});
-            x += g->advance * em;
-            if (i + 1 < line.size()) x += atlas.Kerning(line[i], line[i + 1]) * em;
+            const Glyph& g = font->GetGlyph(line[i], px);
+            if (g.width > 0 && g.height > 0) {
+                float x0 = x + static_cast<float>(g.bearingX) * m, y1 = baseline + static_cast<float>(g.bearingY) * m;
+                out.push_back({x0, y1 - static_cast<float>(g.height) * m, x0 + static_cast<float>(g.width) * m, y1,
+                               static_cast<float>(g.atlasX) * inv, static_cast<float>(g.atlasY) * inv,
+                               static_cast<float>(g.atlasX + g.width) * inv,
+                               static_cast<float>(g.atlasY + g.height) * inv, g.page});
+            }
+            x += g.advance * m;
+            if (i + 1 < line.size()) x += font->Kerning(line[i], line[i + 1], static_cast<float>(px)) * m;
         }
     }
     return true;

@@ -32,7 +32,8 @@ struct EnumNames<TextAlignment> {
 /// One glyph of a laid-out label, in the object's space (m), y up.
 struct TextQuad {
     float x0, y0, x1, y1;
-    float u0, v0, u1, v1;
+    float u0, v0, u1, v1;  ///< v0 at the glyph's top
+    int page;              ///< atlas page of the game's font
 };
 
 class TextMesh : public Component {
@@ -44,7 +45,7 @@ public:
     TextAlignment alignment = TextAlignment::Center;
     Color color{1, 1, 1, 1};
     float lineSpacing = 1.0f;         ///< multiple of the line height
-    Color outlineColor{0, 0, 0, 0};   ///< a dark rim keeps labels readable on any backdrop; alpha 0 for none
+    Color outlineColor{0, 0, 0, 0};   ///< a rim keeps labels readable on any backdrop; alpha 0 for none
 
     /// Lays the text out in the object's space with the game's font; returns false when no
     /// font is available. `width` and `height` receive the block's size (m).

@@ -206,6 +206,9 @@ private:
     RefBase* rootSlot_;
     std::vector<RefBase> roots_;
     std::vector<PendingRef> pending_;
+    /// Components read from this file, checked once every reference is resolved (a joint's
+    /// connected body may be named further down).
+    std::vector<std::pair<RefBase, std::string>> built_;
     const Component* curOwner_ = nullptr;
     const FieldBase* curField_ = nullptr;
     std::string curPtr_;
@@ -330,6 +333,7 @@ bool FileBuild::BuildComponent(GameObject* go, const json& j, const std::string&
     if (!type->create) return Fail(Child(ptr, "type"), "type '" + typeName + "' cannot be created from content");
     Component* c = go->AddComponent(*type);
     if (!c) return Fail(Child(ptr, "type"), "type '" + typeName + "' cannot be created");
+    built_.emplace_back(RefBase(c), ptr);
     return ReadFields(c, *type, j, ptr, {"type"});
 }
 
@@ -440,6 +444,7 @@ bool FileBuild::ApplyOverride(const json& e, const std::string& ptr, GameObject*
                                                  (index ? " number " + std::to_string(index) : std::string()));
     // Fields are looked up on the component's own type, so a base name can still set derived fields.
     const TypeInfo* actual = found->typeInfo() ? found->typeInfo() : type;
+    built_.emplace_back(RefBase(found), ptr);
     return ReadFields(found, *actual, e, ptr, {"object", "component", "index"});
 }
 
@@ -507,6 +512,16 @@ bool FileBuild::ResolveRefs() {
         p.ref->Reset(chosen);
     }
     pending_.clear();
+    for (auto& [ref, ptr] : built_) {
+        auto* c = static_cast<Component*>(ref.GetObject());
+        if (!c) continue;
+        std::string e;
+        if (!c->Validate(e)) {
+            const std::string typeName = c->typeInfo() ? c->typeInfo()->name : std::string("component");
+            return Fail(ptr, typeName + " on '" + c->gameObject()->name + "': " + e);
+        }
+    }
+    built_.clear();
     return true;
 }
 

@@ -3,13 +3,14 @@
 // alpha fades animate, whether it catches the pointer, and the tint its button or toggle applies.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tween/AlphaTarget.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
 class UiMesh;
 
-class Graphic : public Component {
+class Graphic : public Component, public IAlphaTarget {
 public:
     Color color{1, 1, 1, 1};
     /// Catches the pointer inside its rect, whatever its alpha (a faded-out backdrop still
@@ -17,8 +18,8 @@ public:
     bool raycastTarget = true;
 
     /// Alpha of the colour (0..1), the value alpha tweens animate.
-    float GetAlpha() const { return color.a; }
-    void SetAlpha(float value) { color.a = value; }
+    float GetAlpha() const override { return color.a; }
+    void SetAlpha(float value) override { color.a = value; }
 
     /// Colour multiplier of a selectable's state (pressed, disabled); white when none.
     Color tint() const { return tint_; }

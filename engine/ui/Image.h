@@ -11,7 +11,7 @@ class Sprite;
 enum class ImageShape : uint8_t { Rectangle = 0, RoundedRectangle = 1, Circle = 2 };
 template <>
 struct EnumNames<ImageShape> {
-    static constexpr const char* names[] = {"Rectangle", "RoundedRectangle", "Circle"};
+    static constexpr const char* names[] = {"rectangle", "roundedRectangle", "circle"};
 };
 
 class Image : public Graphic {

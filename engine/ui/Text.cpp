@@ -24,6 +24,7 @@ UPFLOAT_REGISTER(Text, "Text") {
     t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
     t.Field("shadowColor", &Text::shadowColor);
     t.Field("shadowOffset", &Text::shadowOffset);
+    t.Handler("SetText", &Text::SetText);
 }
 
 TextSettings Text::Settings() const {

@@ -11,37 +11,27 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
+#include "engine/render/TextMesh.h"  // TextAnchor: one set of anchors for UI and 3D labels
 #include "engine/ui/UiGeometry.h"
 
 namespace Engine {
 
 class Font;
 
-enum class TextAnchor : uint8_t {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
-};
 enum class HorizontalWrapMode : uint8_t { Wrap = 0, Overflow = 1 };
 template <>
 struct EnumNames<HorizontalWrapMode> {
-    static constexpr const char* names[] = {"Wrap", "Overflow"};
+    static constexpr const char* names[] = {"wrap", "overflow"};
 };
 enum class VerticalWrapMode : uint8_t { Truncate = 0, Overflow = 1 };
 template <>
 struct EnumNames<VerticalWrapMode> {
-    static constexpr const char* names[] = {"Truncate", "Overflow"};
+    static constexpr const char* names[] = {"truncate", "overflow"};
 };
 enum class FontStyle : uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 template <>
 struct EnumNames<FontStyle> {
-    static constexpr const char* names[] = {"Normal", "Bold", "Italic", "BoldAndItalic"};
+    static constexpr const char* names[] = {"normal", "bold", "italic", "boldAndItalic"};
 };
 
 struct TextSettings {

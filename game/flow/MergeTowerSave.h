@@ -18,6 +18,18 @@ struct MergeTowerSave {
     bool isSoundOn = false;
     bool isHapticOn = false;
 
+    template <class V>
+    void Members(V&& v) {
+        v("CurrentFloor", CurrentFloor);
+        v("PuppetAmount", PuppetAmount);
+        v("TowerPuppetsAmount", TowerPuppetsAmount);
+        v("toolInUse", toolInUse);
+        v("canUseThisTool", canUseThisTool);
+        v("canOwnThisTool", canOwnThisTool);
+        v("isSoundOn", isSoundOn);
+        v("isHapticOn", isHapticOn);
+    }
+
     std::string ToJson() const;
     /// Reads a stored text, as PlayerProgress::FromJson does.
     static MergeTowerSave FromJson(const std::string& text, std::vector<std::string>& repairs);

@@ -20,6 +20,19 @@ struct PlayerProgress {
     bool wasLastLevelBonus = false;
     bool isNoAdsActive = false;
 
+    template <class V>
+    void Members(V&& v) {
+        v("currentLevel", currentLevel);
+        v("gem", gem);
+        v("isOwnedThisStoreItem", isOwnedThisStoreItem);
+        v("canOwnThisStoreItem", canOwnThisStoreItem);
+        v("currentSkinProgression", currentSkinProgression);
+        v("skinToUnlockViaLevelEndProgression", skinToUnlockViaLevelEndProgression);
+        v("itemInUse", itemInUse);
+        v("wasLastLevelBonus", wasLastLevelBonus);
+        v("isNoAdsActive", isNoAdsActive);
+    }
+
     /// The stored text: compact JSON, members in field order.
     std::string ToJson() const;
     /// Reads a stored text. Members that read well are kept, the rest keep their defaults and

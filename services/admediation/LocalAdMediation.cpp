@@ -50,8 +50,12 @@ void LocalAdMediation::StartRewardedLoad() {
 void LocalAdMediation::SetAvailable(bool available) {
     if (rewardedAvailable_ == available) return;
     rewardedAvailable_ = available;
-    Ev("availability", nullptr, &available);
-    onRewardedVideoAvailabilityChanged.Invoke(available);
+    // The state changes at once (a second ask must not start another video); the event reaches
+    // the game at a frame's start like every other, in the order the changes happened.
+    pending_.After(0, [this, available] {
+        Ev("availability", nullptr, &available);
+        onRewardedVideoAvailabilityChanged.Invoke(available);
+    });
 }
 
 // ---- banner -------------------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,6 +25,7 @@
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/text/Font.h"
 
 namespace Engine {
 
@@ -124,7 +124,6 @@ struct SpriteBatch {
     int mode = 0;  // 0 soft disc, 1 glyph, 2 flat, 3 textured
     GLuint texture = 0;
     bool additive = false;
-    Color outline;
 };
 
 struct DrawItem {
@@ -147,8 +146,9 @@ struct GLBackend::Impl {
     int fboW = 0, fboH = 0, samples = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     size_t spriteCapacity = 0;
-    GLuint glyphTex = 0;
-    uint32_t glyphGeneration = ~0u;
+    // One texture per page of the game font's atlas, re-uploaded when the page's version moves.
+    std::vector<GLuint> glyphPages;
+    std::vector<uint64_t> glyphVersions;
     std::vector<SpriteVtx> spriteVerts;
     std::vector<SpriteBatch> batches;
     std::vector<DrawItem> opaque, transparent;
@@ -166,7 +166,7 @@ struct GLBackend::Impl {
         for (GLuint p : progs) glDeleteProgram(p);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &shadowTex);
-        glDeleteTextures(1, &glyphTex);
+        if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteRenderbuffers(1, &sceneColor);
@@ -227,6 +227,35 @@ struct GLBackend::Impl {
         }
         textures.emplace(path, t);
         return t;
+    }
+
+    GLuint GlyphPage(int page) {
+        while (static_cast<int>(glyphPages.size()) <= page) {
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glyphPages.push_back(t);
+            glyphVersions.push_back(0);
+        }
+        return glyphPages[static_cast<size_t>(page)];
+    }
+
+    void UploadGlyphPages(const Font& font) {
+        const auto& pages = font.pages();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (size_t i = 0; i < pages.size() && i < glyphPages.size(); ++i) {
+            const FontAtlasPage& p = pages[i];
+            if (glyphVersions[i] == p.version || p.pixels.empty()) continue;
+            glyphVersions[i] = p.version;
+            glBindTexture(GL_TEXTURE_2D, glyphPages[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     void ResizeScene(int w, int h) {
@@ -304,14 +333,6 @@ bool GLBackend::Init(std::string& error) {
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    glGenTextures(1, &s.glyphTex);
-    glBindTexture(GL_TEXTURE_2D, s.glyphTex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     glGenVertexArrays(1, &s.emptyVao);
     glGenVertexArrays(1, &s.spriteVao);
@@ -573,12 +594,12 @@ void GLBackend::DrawScene() {
     // Sprites: lines, particles and labels, built on the CPU into one stream.
     s.spriteVerts.clear();
     s.batches.clear();
-    auto beginBatch = [&](int mode, GLuint tex, bool additive, Color outline) {
+    auto beginBatch = [&](int mode, GLuint tex, bool additive) {
         if (!s.batches.empty()) {
             SpriteBatch& b = s.batches.back();
-            if (b.mode == mode && b.texture == tex && b.additive == additive && b.outline == outline) return;
+            if (b.mode == mode && b.texture == tex && b.additive == additive) return;
         }
-        s.batches.push_back({static_cast<GLint>(s.spriteVerts.size()), 0, mode, tex, additive, outline});
+        s.batches.push_back({static_cast<GLint>(s.spriteVerts.size()), 0, mode, tex, additive});
     };
     auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud,
                     Color ca, Color cb) {
@@ -593,7 +614,7 @@ void GLBackend::DrawScene() {
 
     for (LineRenderer* line : EnabledList<LineRenderer>::Items()) {
         if (line->IsDestroyed() || line->positionCount() < 2) continue;
-        beginBatch(2, 0, false, {});
+        beginBatch(2, 0, false);
         const int n = line->positionCount();
         const Color tint = line->material.color;
         for (int i = 0; i + 1 < n; ++i) {
@@ -618,7 +639,7 @@ void GLBackend::DrawScene() {
     const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
     for (auto& [dist, p] : s.systems) {
         GLuint tex = p->material.texture.empty() ? 0 : s.Texture(p->material.texture);
-        beginBatch(tex ? 3 : 0, tex, p->additive, {});
+        beginBatch(tex ? 3 : 0, tex, p->additive);
         const bool local = !p->worldSpace;
         Matrix4x4 toWorld = local ? p->transform()->localToWorldMatrix() : Matrix4x4::identity();
         for (const Particle& q : p->particles()) {
@@ -632,28 +653,32 @@ void GLBackend::DrawScene() {
         }
     }
 
-    GlyphAtlas* atlas = nullptr;
+    Font* font = nullptr;
     for (TextMesh* t : EnabledList<TextMesh>::Items()) {
         if (t->IsDestroyed() || t->text.empty()) continue;
         float tw, th;
         if (!t->Layout(s.quads, tw, th)) continue;
-        atlas = &GlyphAtlas::Default();
-        beginBatch(1, s.glyphTex, false, t->outlineColor);
+        font = Font::Default();
         Matrix4x4 m = t->transform()->localToWorldMatrix();
-        for (const TextQuad& q : s.quads) {
-            Vector3 a = m.MultiplyPoint3x4({q.x0, q.y0, 0}), b = m.MultiplyPoint3x4({q.x1, q.y0, 0});
-            Vector3 c = m.MultiplyPoint3x4({q.x1, q.y1, 0}), d = m.MultiplyPoint3x4({q.x0, q.y1, 0});
-            quad(a, b, c, d, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}, {q.u0, q.v0}, t->color, t->color);
+        // A rim is the glyphs drawn in the rim colour at eight offsets under the fill; the
+        // coverage atlas has no room around a glyph to grow it in the shader.
+        const float r = t->outlineColor.a > 0 ? t->characterSize * 0.05f : 0.0f;
+        const int passes = r > 0 ? 9 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const bool fill = pass == passes - 1;
+            const float ox = fill ? 0 : r * std::cos(static_cast<float>(pass) * Mathf::PI / 4);
+            const float oy = fill ? 0 : r * std::sin(static_cast<float>(pass) * Mathf::PI / 4);
+            const Color col = fill ? t->color : t->outlineColor;
+            for (const TextQuad& q : s.quads) {
+                beginBatch(1, s.GlyphPage(q.page), false);
+                Vector3 a = m.MultiplyPoint3x4({q.x0 + ox, q.y0 + oy, 0}), b = m.MultiplyPoint3x4({q.x1 + ox, q.y0 + oy, 0});
+                Vector3 c = m.MultiplyPoint3x4({q.x1 + ox, q.y1 + oy, 0}), d = m.MultiplyPoint3x4({q.x0 + ox, q.y1 + oy, 0});
+                quad(a, b, c, d, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}, {q.u0, q.v0}, col, col);
+            }
         }
     }
-    if (atlas && (atlas->TakeDirty() || s.glyphGeneration != atlas->generation())) {
-        s.glyphGeneration = atlas->generation();
-        glBindTexture(GL_TEXTURE_2D, s.glyphTex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::Size, GlyphAtlas::Size, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas->pixels().data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
+    // Pages are uploaded after every label is laid out: layout rasterises the glyphs it meets.
+    if (font) s.UploadGlyphPages(*font);
 
     if (!s.spriteVerts.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
@@ -674,7 +699,6 @@ void GLBackend::DrawScene() {
         for (const SpriteBatch& b : s.batches) {
             if (b.count == 0) continue;
             glUniform1i(s.sprite["uMode"], b.mode);
-            SetColor(s.sprite["uOutlineColor"], b.outline);
             glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : s.white);
             if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

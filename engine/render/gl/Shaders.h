@@ -178,7 +178,6 @@ in vec2 vUv;
 in vec4 vColor;
 uniform int uMode;
 uniform sampler2D uTexture;
-uniform vec4 uOutlineColor;
 out vec4 fragColor;
 void main() {
     if (uMode == 0) {
@@ -186,12 +185,8 @@ void main() {
         float r = length(vUv * 2.0 - 1.0);
         fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
     } else if (uMode == 1) {
-        // A distance-field glyph with an optional rim.
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d) * 0.75, 0.004);
-        float fill = smoothstep(0.5 - w, 0.5 + w, d);
-        float rim = uOutlineColor.a * smoothstep(0.3 - w, 0.3 + w, d);
-        fragColor = vec4(mix(uOutlineColor.rgb, vColor.rgb, fill), max(fill * vColor.a, rim));
+        // A glyph: the atlas holds coverage.
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
     } else if (uMode == 2) {
         fragColor = vColor;
     } else {

@@ -90,19 +90,19 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
         p.currentLevel = 7;
     };
     const std::vector<ProgressRepairCase> cases = {
-        {"not JSON", "{\"currentLevel\":7,\"gem\":2", PlayerProgress{}, "not JSON"},
-        {"empty text", "", PlayerProgress{}, "not JSON"},
-        {"an array", "[1,2,3]", PlayerProgress{}, "not an object"},
+        {"not JSON", "{\"currentLevel\":7,\"gem\":2", PlayerProgress{}, "not valid JSON"},
+        {"empty text", "", PlayerProgress{}, "not valid JSON"},
+        {"an array", "[1,2,3]", PlayerProgress{}, "not a JSON object"},
         {"member missing", Replace(base, R"("gem":250,)", ""), With([](PlayerProgress& p) { p.currentLevel = 7; }),
-         "gem is missing"},
+         "gem: missing"},
         {"string for an integer", Replace(base, R"("gem":250)", R"("gem":"250")"),
-         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not a 32-bit integer"},
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: expected an integer"},
         {"fraction for an integer", Replace(base, R"("gem":250)", R"("gem":2.5)"),
-         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not"},
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: "},
         {"integer beyond 32 bits", Replace(base, R"("gem":250)", R"("gem":4294967296)"),
-         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem is not"},
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: "},
         {"number for a bool", Replace(base, R"("isNoAdsActive":false)", R"("isNoAdsActive":1)"), With(kept),
-         "isNoAdsActive is not true or false"},
+         "isNoAdsActive: expected true or false"},
         {"short array padded with the defaults",
          Replace(base, R"("canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false])",
                  R"("canOwnThisStoreItem":[false,true])"),
@@ -111,24 +111,24 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
              p.canOwnThisStoreItem[0] = false;
              p.canOwnThisStoreItem[1] = true;
          }),
-         "canOwnThisStoreItem had 2 entries, not 20"},
+         "canOwnThisStoreItem: expected 20 elements, got 2"},
         {"long array cut",
          Replace(base, R"("isOwnedThisStoreItem":[true,)", R"("isOwnedThisStoreItem":[true,true,true,true,)"),
          With([&](PlayerProgress& p) {
              kept(p);
              p.isOwnedThisStoreItem[1] = p.isOwnedThisStoreItem[2] = p.isOwnedThisStoreItem[3] = true;
          }),
-         "isOwnedThisStoreItem had 23 entries"},
+         "isOwnedThisStoreItem: expected 20 elements, got 23"},
         {"bad array entry", Replace(base, R"("isOwnedThisStoreItem":[true,false,)", R"("isOwnedThisStoreItem":[true,null,)"),
-         With(kept), "1 unreadable entries"},
+         With(kept), "isOwnedThisStoreItem[1]: expected true or false"},
         {"object for an array",
          Replace(base, R"("isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false])",
                  R"("isOwnedThisStoreItem":{"0":true})"),
-         With(kept), "isOwnedThisStoreItem is not an array"},
+         With(kept), "isOwnedThisStoreItem: expected an array"},
         {"unknown member", Replace(base, R"("gem":250,)", R"("gem":250,"coins":9,)"), With(kept),
-         "unknown member coins"},
+         "coins: unknown member"},
         {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"), With(kept),
-         "itemInUse 25 is not a skin"},
+         "itemInUse: 25 is not a skin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

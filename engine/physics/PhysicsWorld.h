@@ -1,0 +1,165 @@
+#pragma once
+// The physics area's own side of the solver: Bullet objects behind the components, the step,
+// the pair reports. Included by the area's .cpp files only; nothing outside engine/physics sees
+// Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine::PhysicsDetail {
+
+/// What a Bullet collision object stands for (its user pointer).
+struct ObjectRecord {
+    Rigidbody* body = nullptr;      ///< the body it moves with, or null for a static collider
+    Collider* single = nullptr;     ///< the one collider of a collider's own object
+    std::vector<Collider*>* solid = nullptr;  ///< the compound children of a body's object
+    uint32_t layerBits = 0;         ///< layers of its colliders
+    uint32_t collideBits = 0;       ///< layers those layers touch
+};
+
+struct ColliderState {
+    bool registered = false;
+    Rigidbody* body = nullptr;  ///< resolved owner
+    bool attachedTrigger = false;
+    std::unique_ptr<btCollisionShape> shape;
+    /// Shape pose in its body's transform frame (body colliders) or in the world (own objects).
+    btTransform local = btTransform::getIdentity();
+    std::unique_ptr<btCollisionObject> own;  ///< static colliders and triggers on bodies
+    ObjectRecord ownRecord;
+    // what the Bullet side was built from
+    ShapeKind builtKind = ShapeKind::Box;
+    Vector3 builtCenter;
+    Vector3 builtScale{1, 1, 1};
+    float builtParams[4] = {0, 0, 0, 0};
+    bool builtTrigger = false;
+    int builtLayer = 0;
+    float builtFriction = 0, builtBounciness = 0;
+    uint64_t seenVersion = 0;
+    bool dirty = true;
+};
+
+struct BodyState {
+    bool registered = false;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    ObjectRecord record;
+    std::vector<Collider*> solid;     ///< compound children order
+    std::vector<Collider*> triggers;  ///< triggers riding on this body
+    btTransform comOffset = btTransform::getIdentity();  ///< centre-of-mass frame in the transform frame
+    btVector3 localInertia{1, 1, 1};
+    int depth = 0;
+    uint64_t seenVersion = 0;
+    bool dirty = true;
+    // applied settings
+    float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
+    bool appliedKinematic = false;
+    RigidbodyConstraints appliedConstraints = RigidbodyConstraints::None;
+    CollisionDetectionMode appliedCcd = CollisionDetectionMode::Discrete;
+    btVector3 appliedGravity{0, 0, 0};
+    // gathered until the next step
+    Vector3 force, torque, impulse, angularImpulse;
+    bool hasVelocity = false, hasAngularVelocity = false;
+    Vector3 velocity, angularVelocity;
+    bool wakeRequest = false, sleepRequest = false;
+};
+
+struct JointState {
+    bool registered = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    Rigidbody* a = nullptr;
+    Rigidbody* b = nullptr;
+    bool framesKnown = false;
+    btTransform frameA;  ///< joint frame in A's transform frame
+    btTransform frameB;  ///< joint frame in B's transform frame (or the world)
+    bool dirty = true;
+};
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& I();
+
+    void Register(Rigidbody* rb);
+    void Unregister(Rigidbody* rb);
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(Joint* j);
+    void Unregister(Joint* j);
+
+    /// Brings Bullet up to date with the components: structure, settings, code moves, forces.
+    void Sync(bool forStep);
+    /// One physics step: sync, Bullet step, poses back to transforms.
+    void Step();
+    /// Trigger enters and exits, collision enters of the last step.
+    void Report();
+    void Reset();
+    /// Caps angular speeds after every substep.
+    void ClampSpins();
+
+    btDiscreteDynamicsWorld* world() { return world_.get(); }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    /// Colliders whose bounds touch the box, in registration order (queries).
+    void CollidersInBox(const btVector3& mn, const btVector3& mx, std::vector<Collider*>& out);
+    void CollidersOnRay(const btVector3& from, const btVector3& to, std::vector<Collider*>& out);
+
+    // Pre-solver relative velocity of each pair's first point, kept while the pair has points.
+    struct NewContact {
+        InstanceId a, b;
+        btVector3 relativeVelocity;  ///< of a minus b at the point
+    };
+    std::vector<NewContact> newContacts;
+
+private:
+    PhysicsWorld();
+    void EnsureWorld();
+    void RebuildStructure();
+    void BuildShape(Collider* c);
+    void BuildBody(Rigidbody* rb);
+    void BuildOwnObject(Collider* c);
+    void DropOwnObject(Collider* c);
+    void DropBody(Rigidbody* rb);
+    void DropJoint(Joint* j);
+    void BuildJoint(Joint* j);
+    void ApplySettings(Rigidbody* rb);
+    void UpdateRecordBits(ObjectRecord& rec);
+    void ReAdd(btCollisionObject* obj, bool isBody);
+    void ForgetPairsOf(InstanceId id);
+
+    struct Bullet;
+    std::unique_ptr<Bullet> bt_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Rigidbody*> writeOrder_;
+    std::vector<Collider*> colliders_;
+    std::vector<Joint*> joints_;
+    bool structureDirty_ = true;
+    bool aabbsStale_ = false;
+    std::vector<std::unique_ptr<btCollisionShape>> shapeGraveyard_;
+
+    struct Touch {
+        InstanceId a, b;  ///< a < b
+        Ref<Collider> ca, cb;
+        bool trigger;
+        float minDistance;
+        int points;
+        btVector3 point, normal;  ///< first point, normal towards a
+        float separation;
+    };
+    std::vector<Touch> current_, touching_, entered_, exited_;
+    Collision collisionScratch_;
+};
+
+btTransform ToBt(Vector3 p, Quaternion q);
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,264 @@
+// Draws the canvases over the 3D scene on the renderer's GL context: the UI's GL backend.
+//
+// The canvases are turned into one screen-space mesh per frame (UiMesh, no GL), which is
+// uploaded into a single stream buffer and drawn batch by batch. Font atlas pages and sprites
+// become textures on first use; a page is uploaded again when its version changes.
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/text/Font.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiMesh.h"
+
+namespace Engine {
+namespace {
+
+// Between the 3D scene and the present: the UI is drawn over the world, before the resolve.
+constexpr int UiOrder = 500;
+
+constexpr const char* VertexSource = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aBox;    // position from the box centre, half size (px)
+layout(location = 4) in vec3 aShape;  // corner radius, softness (px), fill
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vBox;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vBox = aBox;
+    vShape = aShape;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* FragmentSource = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vBox;
+in vec3 vShape;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+// Signed distance (px) to a rounded box: negative inside.
+float BoxDistance(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - (halfSize - vec2(radius));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+    int fill = int(vShape.z + 0.5);
+    if (fill == 1) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+        return;
+    }
+    float d = BoxDistance(vBox.xy, vBox.zw, vShape.x);
+    // Hard edges get one pixel of antialiasing; shadows fade over their softness.
+    float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
+    vec4 c = vColor;
+    if (fill == 2) c *= texture(uTexture, vUv);
+    fragColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Texture {
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+// GL names are never deleted: the UI draws for the life of the context, and the context takes
+// them with it when the process ends.
+class UiGL {
+public:
+    void Draw() {
+        if (!Renderer::hasGL()) {
+            // The context went away (or never came): its objects went with it.
+            if (ready_) Forget();
+            return;
+        }
+        if (failed_) return;
+        if (!ready_ && !Init()) return;
+        Ui::BuildMesh(mesh_);
+        if (mesh_.vertices.empty()) return;
+
+        glUseProgram(program_);
+        glUniform2f(screenLoc_, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        glUniform1i(textureLoc_, 0);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        const size_t bytes = mesh_.vertices.size() * sizeof(UiVertex);
+        if (bytes > capacity_) {
+            capacity_ = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
+        for (const UiBatch& b : mesh_.batches) {
+            if (b.count == 0) continue;
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        }
+        // Leave the state the renderer handed over.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+
+    /// Drops GL names without deleting them (their context is gone).
+    void Forget() {
+        program_ = vao_ = vbo_ = white_ = 0;
+        pages_.clear();
+        sprites_.clear();
+        capacity_ = 0;
+        ready_ = false;
+    }
+
+private:
+    bool Init() {
+        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+        std::string error;
+        GLuint vs = Compile(GL_VERTEX_SHADER, head + VertexSource, error);
+        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, head + FragmentSource, error) : 0;
+        if (vs && fs) {
+            program_ = glCreateProgram();
+            glAttachShader(program_, vs);
+            glAttachShader(program_, fs);
+            glLinkProgram(program_);
+            GLint ok = 0;
+            glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char log[2048];
+                glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+                error = log;
+                glDeleteProgram(program_);
+                program_ = 0;
+            }
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (!program_) {
+            // Without its shader the UI cannot draw; say so once and keep the game running.
+            Log::Error("UI shader does not build: " + error);
+            failed_ = true;
+            return false;
+        }
+        screenLoc_ = glGetUniformLocation(program_, "uScreen");
+        textureLoc_ = glGetUniformLocation(program_, "uTexture");
+
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        const GLsizei stride = sizeof(UiVertex);
+        auto attrib = [&](GLuint index, GLint size, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        };
+        attrib(0, 2, offsetof(UiVertex, x));
+        attrib(1, 2, offsetof(UiVertex, u));
+        attrib(2, 4, offsetof(UiVertex, r));
+        attrib(3, 4, offsetof(UiVertex, lx));
+        attrib(4, 3, offsetof(UiVertex, radius));
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+        // Untextured batches sample this, so every batch runs the same shader path.
+        const uint8_t white[4] = {255, 255, 255, 255};
+        white_ = NewTexture(GL_RGBA8, GL_RGBA, 1, 1, white);
+        ready_ = true;
+        return true;
+    }
+
+    static GLuint NewTexture(GLint internal, GLenum format, int w, int h, const uint8_t* pixels) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return id;
+    }
+
+    GLuint TextureFor(const UiTexture& t) {
+        if (t.kind == UiTextureKind::FontPage) {
+            Font* font = Font::Default();
+            if (!font || t.page < 0 || static_cast<size_t>(t.page) >= font->pages().size()) return white_;
+            const FontAtlasPage& page = font->pages()[static_cast<size_t>(t.page)];
+            Texture& tex = pages_[t.page];
+            if (!tex.id) {
+                tex.id = NewTexture(GL_R8, GL_RED, page.width, page.height, page.pixels.data());
+                tex.version = page.version;
+            } else if (tex.version != page.version) {
+                glBindTexture(GL_TEXTURE_2D, tex.id);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED, GL_UNSIGNED_BYTE,
+                                page.pixels.data());
+                tex.version = page.version;
+            }
+            return tex.id;
+        }
+        if (t.kind == UiTextureKind::Sprite && t.sprite) {
+            // Keyed by instance id, never by address: a sprite made in code may die and another
+            // take its place in memory.
+            Texture& tex = sprites_[t.sprite->GetInstanceID()];
+            if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0)
+                tex.id = NewTexture(GL_RGBA8, GL_RGBA, t.sprite->width(), t.sprite->height(), t.sprite->pixels().data());
+            return tex.id ? tex.id : white_;
+        }
+        return white_;
+    }
+
+    UiMesh mesh_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLint screenLoc_ = -1, textureLoc_ = -1;
+    size_t capacity_ = 0;
+    std::map<int, Texture> pages_;
+    std::map<uint64_t, Texture> sprites_;
+    bool ready_ = false, failed_ = false;
+};
+
+UiGL& Backend() {
+    static UiGL b;
+    return b;
+}
+
+struct Hooks {
+    Hooks() {
+        World::AddHook(Stage::Render, [] { Backend().Draw(); }, UiOrder);
+    }
+};
+const Hooks hooks;
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,57 @@
+#include "game/flow/SaveLoad.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+using Engine::PlayerPrefs;
+
+void SaveLoad::Awake() {
+    if (I) return;
+    I = this;
+    LoadFromJson();
+}
+
+void SaveLoad::OnDestroy() {
+    if (I == this) I = nullptr;
+}
+
+void SaveLoad::Update() {
+    if (Engine::Input::GetKeyDown(Engine::KeyCode::Space)) SaveToJson();
+}
+
+void SaveLoad::SaveToJson() {
+    PlayerPrefs::SetString(playerSaveName, playerProgress.ToJson());
+    PlayerPrefs::SetString(mergeContentSaveName, mergeTowerSave.ToJson());
+    PlayerPrefs::Save();
+}
+
+void SaveLoad::LoadFromJson() {
+    if (LoadRecord(playerSaveName, playerProgress)) PlayerPrefs::Save();
+    if (LoadRecord(mergeContentSaveName, mergeTowerSave)) PlayerPrefs::Save();
+}
+
+template <class Record>
+bool SaveLoad::LoadRecord(const std::string& key, Record& record) {
+    if (!PlayerPrefs::HasKey(key)) {
+        record = Record{};
+        PlayerPrefs::SetString(key, record.ToJson());
+        return true;
+    }
+    const std::string stored = PlayerPrefs::GetString(key);
+    std::vector<std::string> repairs;
+    record = Record::FromJson(stored, repairs);
+    if (repairs.empty()) return false;
+    // One bad byte must not cost the player their progress: keep what reads, and keep the text
+    // as it was so nothing is lost even where the repair guessed wrong.
+    const std::string backupKey = key + BackupSuffix;
+    PlayerPrefs::SetString(backupKey, stored);
+    PlayerPrefs::SetString(key, record.ToJson());
+    std::string line = "save record \"" + key + "\" repaired (original kept under \"" + backupKey + "\"):";
+    for (size_t i = 0; i < repairs.size(); ++i) line += (i ? "; " : " ") + repairs[i];
+    Engine::Log::Warning(line);
+    return true;
+}
+
+UPFLOAT_REGISTER(SaveLoad, "SaveLoad") { t.Handler("SaveToJson", &SaveLoad::SaveToJson); }

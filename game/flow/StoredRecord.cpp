@@ -1,0 +1,18 @@
+#include "game/flow/StoredRecord.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace StoredRecord {
+
+std::vector<std::string> UnknownMembers(const std::string& text, const std::vector<std::string>& known) {
+    std::vector<std::string> unknown;
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return unknown;
+    for (const auto& [key, value] : j.items())
+        if (std::find(known.begin(), known.end(), key) == known.end()) unknown.push_back(key);
+    return unknown;
+}
+
+}  // namespace StoredRecord

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Trace.h"
+#include "engine/haptics/Haptics.h"
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+class HapticsTest : public TestWorld {};
+
+TEST_F(HapticsTest, EveryImpulseIsOneRecordWhileEnabledAndNoneWhileDisabled) {
+    Haptics::SetEnabled(false);
+    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success}) Haptics::Play(i);
+    Frames(1);
+    Haptics::SetEnabled(true);
+    for (HapticImpulse i : {HapticImpulse::Light, HapticImpulse::Heavy, HapticImpulse::Success}) Haptics::Play(i);
+    std::vector<std::string> seen;
+    for (const Trace::Record& r : Trace::Of("haptic"))
+        seen.push_back(r.contains("impulse") ? r["impulse"].get<std::string>()
+                                             : std::string("enabled=") + (r["enabled"].get<bool>() ? "1" : "0"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"enabled=0", "enabled=1", "light", "heavy", "success"}));
+    EXPECT_STREQ(Haptics::backendName(), "log");  // headless: no controller is touched
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -1,0 +1,157 @@
+// Triggers: who hears an enter and an exit, when, and which pairs report at all.
+#include <functional>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+/// Moves its object by `step` every physics step, as code moving a kinematic body does.
+class Slider final : public Component {
+public:
+    Vector3 step;
+    void FixedUpdate() override { transform()->SetPosition(transform()->position() + step); }
+};
+
+using TriggerTest = PhysicsTest;
+
+TEST_F(TriggerTest, OnePassGivesOneEnterAndOneExitOnBothSidesAndTheBodysObject) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    Box(zone, {1, 1, 1}, true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    // The body's collider sits on a child: both the child and the body's object hear it.
+    GameObject* mover = Object("Mover", {-3, 0, 0});
+    Rigidbody* rb = Body(mover, 1.0f, false);
+    GameObject* part = Object("Part", {-3, 0, 0}, mover->transform());
+    Ball(part, 0.5f);
+    auto* moverLog = mover->AddComponent<Recorder>();
+    auto* partLog = part->AddComponent<Recorder>();
+    rb->SetVelocity({2, 0, 0});
+    Steps(150);  // 6 m: in and out again
+    ASSERT_GT(mover->transform()->position().x, 2.0f);
+    for (const Recorder* r : {zoneLog, moverLog, partLog}) {
+        SCOPED_TRACE(r->name());
+        EXPECT_EQ(r->Count("enter"), 1);
+        EXPECT_EQ(r->Count("exit"), 1);
+        EXPECT_EQ(r->Count("collision"), 0);
+    }
+    EXPECT_EQ(zoneLog->log[0].other, "Part") << "reports name the child collider";
+    EXPECT_EQ(moverLog->log[0].other, "Zone");
+}
+
+TEST_F(TriggerTest, EnterComesAtTouchingNotBefore) {
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    Box(zone, {1, 1, 1}, true);
+    auto* log = zone->AddComponent<Recorder>();
+    // A kinematic sphere of radius 0.5 touches the unit box once its centre passes x = -1.
+    GameObject* ball = Object("Ball", {-2.0f + 0.013f, 0, 0});
+    Body(ball)->isKinematic = true;
+    Ball(ball, 0.5f);
+    ball->AddComponent<Slider>()->step = {0.05f, 0, 0};
+    float xAtEnter = 0;
+    for (int i = 0; i < 40 && log->Count("enter") == 0; ++i) {
+        Steps(1);
+        xAtEnter = ball->transform()->position().x;
+    }
+    ASSERT_EQ(log->Count("enter"), 1);
+    EXPECT_GE(xAtEnter, -1.0f);
+    EXPECT_LT(xAtEnter, -1.0f + 0.05f);
+}
+
+TEST_F(TriggerTest, TwoCollidersOfOneBodyGiveTwoEnters) {
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    Box(zone, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<Recorder>();
+    GameObject* body = Object("Body", {0, 0, 0});
+    Body(body, 1.0f, false);
+    Box(Object("Left", {-0.6f, 0, 0}, body->transform()));
+    Box(Object("Right", {0.6f, 0, 0}, body->transform()));
+    Steps(3);
+    ASSERT_EQ(log->Count("enter"), 2);
+    EXPECT_NE(log->log[0].other, log->log[1].other);
+}
+
+TEST_F(TriggerTest, PairsReportWhenOneSideHasABodyKinematicIncluded) {
+    struct Case {
+        const char* name;
+        bool firstHasBody, firstKinematic, secondTrigger;
+        const char* kind;  ///< what both sides hear, or "" for nothing
+    };
+    const Case cases[] = {
+        {"kinematic body in a static trigger", true, true, true, "enter"},
+        {"kinematic body touching a static collider", true, true, false, "collision"},
+        {"dynamic body in a static trigger", true, false, true, "enter"},
+        {"static collider in a static trigger", false, false, true, ""},
+        {"two static colliders", false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        GameObject* a = Object("A", {0, 0, 0});
+        if (c.firstHasBody) Body(a)->isKinematic = c.firstKinematic;
+        Box(a);
+        GameObject* b = Object("B", {0.9f, 0, 0});
+        Box(b, {1, 1, 1}, c.secondTrigger);
+        auto* la = a->AddComponent<Recorder>();
+        auto* lb = b->AddComponent<Recorder>();
+        Steps(3);
+        for (const Recorder* r : {la, lb}) {
+            SCOPED_TRACE(r->name());
+            if (*c.kind) {
+                ASSERT_EQ(r->log.size(), 1u);
+                EXPECT_EQ(r->log[0].kind, c.kind);
+            } else {
+                EXPECT_TRUE(r->log.empty());
+            }
+        }
+    }
+}
+
+TEST_F(TriggerTest, KinematicSwitchesRaiseNoExitOrEnter) {
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    Box(zone, {3, 3, 3}, true);
+    auto* log = zone->AddComponent<Recorder>();
+    GameObject* body = Object("Body", {0, 0, 0});
+    Rigidbody* rb = Body(body, 1.0f, false);
+    Box(body, {0.5f, 0.5f, 0.5f});
+    Steps(2);
+    ASSERT_EQ(log->Count("enter"), 1);
+    rb->isKinematic = true;
+    Steps(2);
+    rb->isKinematic = false;
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 0);
+}
+
+TEST_F(TriggerTest, ColliderThatStopsBeingThereSendsNoExit) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> remove;
+    };
+    const Case cases[] = {
+        {"object deactivated", [](GameObject* go) { go->SetActive(false); }},
+        {"collider disabled", [](GameObject* go) { go->GetComponent<Collider>()->SetEnabled(false); }},
+        {"object destroyed", [](GameObject* go) { Object::DestroyImmediate(go); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {3, 3, 3}, true);
+        auto* log = zone->AddComponent<Recorder>();
+        GameObject* body = Object("Body", {0, 0, 0});
+        Body(body, 1.0f, false);
+        Box(body, {0.5f, 0.5f, 0.5f});
+        Steps(2);
+        ASSERT_EQ(log->Count("enter"), 1);
+        c.remove(body);
+        Steps(3);
+        EXPECT_EQ(log->Count("exit"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TweenAnimation.h"
+#include "tests/support/TestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+class TweenAnimationTest : public TestWorld {
+protected:
+    static TweenAnimation* MakeDoor(std::vector<Vector3> path, float duration, bool autoPlay) {
+        GameObject* go = GameObject::Create("Door");
+        auto* anim = go->AddComponent<TweenAnimation>();
+        anim->path = std::move(path);
+        anim->duration = duration;
+        anim->ease = Ease::Linear;
+        anim->autoPlay = autoPlay;
+        return anim;
+    }
+};
+
+TEST_F(TweenAnimationTest, PausedAnimationResumesFromTheSameProgress) {
+    TweenAnimation* door = MakeDoor({{0, 0, 10}}, 2, false);
+    door->updateType = UpdateType::Fixed;
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(door->transform()->localPosition().z, 0.0f);  // no auto-play
+    door->DOPlay();
+    Seconds(1);
+    EXPECT_NEAR(door->transform()->localPosition().z, 5.0f, 1e-4f);
+    door->DOPause();
+    Seconds(1);
+    EXPECT_NEAR(door->transform()->localPosition().z, 5.0f, 1e-4f);
+    EXPECT_NEAR(door->tween().Elapsed(), 1.0f, 1e-4f);
+    door->DOPlay();
+    Seconds(0.5);
+    EXPECT_NEAR(door->transform()->localPosition().z, 7.5f, 1e-4f);
+}
+
+TEST_F(TweenAnimationTest, PathRunsAtAnEvenSpeedThroughEveryPoint) {
+    // Legs of 10 and 5: two thirds of the time on the first.
+    TweenAnimation* anim = MakeDoor({{10, 0, 0}, {10, 5, 0}}, 3, true);
+    Seconds(1);
+    EXPECT_NEAR(anim->transform()->localPosition().x, 5.0f, 1e-3f);
+    Seconds(1);
+    EXPECT_NEAR(anim->transform()->localPosition().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(anim->transform()->localPosition().y, 0.0f, 1e-3f);
+    Seconds(0.5);
+    EXPECT_NEAR(anim->transform()->localPosition().y, 2.5f, 1e-3f);
+    Seconds(0.5);
+    EXPECT_EQ(anim->transform()->localPosition(), (Vector3{10, 5, 0}));
+    EXPECT_FALSE(anim->tween().IsActive());  // auto-kill
+}
+
+TEST_F(TweenAnimationTest, RelativeRotationYoyoLoopsReturnHome) {
+    TweenAnimation* anim = MakeDoor({{0, 90, 0}}, 1, true);
+    anim->animationType = TweenAnimationType::LocalRotate;
+    anim->isRelative = true;
+    anim->loops = 2;
+    anim->loopType = LoopType::Yoyo;
+    anim->transform()->SetLocalEulerAngles({0, 30, 0});
+    Seconds(1);
+    EXPECT_NEAR(anim->transform()->localEulerAngles().y, 120.0f, 1e-3f);
+    Seconds(1);
+    EXPECT_NEAR(anim->transform()->localEulerAngles().y, 30.0f, 1e-3f);
+}
+
+TEST_F(TweenAnimationTest, ContentFieldsReadByName) {
+    const TypeInfo* type = TypeRegistry::Find("TweenAnimation");
+    ASSERT_NE(type, nullptr);
+    GameObject* go = GameObject::Create("Door");
+    auto* anim = static_cast<TweenAnimation*>(go->AddComponent(*type));
+    NullReadContext ctx;
+    std::string error;
+    const std::pair<const char*, nlohmann::json> fields[] = {
+        {"animationType", "LocalRotate"}, {"ease", "OutBounce"}, {"loopType", "Yoyo"},
+        {"rotateMode", "FastBeyond360"},  {"updateType", "Fixed"}, {"path", {{0, 0, 540}}},
+        {"autoPlay", false},
+    };
+    for (const auto& [name, value] : fields) {
+        const FieldBase* f = type->FindField(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_TRUE(f->Read(anim, value, ctx, error)) << name << ": " << error;
+    }
+    EXPECT_EQ(anim->ease, Ease::OutBounce);
+    EXPECT_EQ(anim->rotateMode, RotateMode::FastBeyond360);
+    EXPECT_EQ(anim->updateType, UpdateType::Fixed);
+    EXPECT_FALSE(anim->autoPlay);
+    EXPECT_FALSE(type->FindField("ease")->Read(anim, "Wobbly", ctx, error));
+    EXPECT_NE(error.find("Wobbly"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
