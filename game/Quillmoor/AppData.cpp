@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/serial/Record.h"
-#include "game/Quillmoor/SettingsStore.h"
 
 namespace Quillmoor {
 
@@ -148,7 +148,7 @@ AppData AppData::FromJson(const std::string& text, std::string& problems) {
 AppData& AppData::Instance() {
     auto& loaded = Loaded();
     if (loaded) return *loaded;
-    const std::string text = SettingsStore::Current().GetString(Key);
+    const std::string text = Engine::PlayerPrefs::GetString(Key);
     if (text.empty()) {
         loaded.emplace();
         loaded->id = NewId(Engine::SystemInfo::deviceUniqueIdentifier());
@@ -167,9 +167,8 @@ AppData& AppData::Instance() {
 void AppData::SaveData() {
     if (SaveGameDataHandler) SaveGameDataHandler();
     str_stoneNum = stoneNum.get_str();
-    SettingsStore& store = SettingsStore::Current();
-    store.SetString(Key, ToJson());
-    store.Save();
+    Engine::PlayerPrefs::SetString(Key, ToJson());
+    Engine::PlayerPrefs::Save();
 }
 
 void AppData::Forget() { Loaded().reset(); }

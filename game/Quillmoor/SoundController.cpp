@@ -1,18 +1,13 @@
 #include "game/Quillmoor/SoundController.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Trace.h"
-#include "game/Quillmoor/SoundOutput.h"
-#include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "game/flow/SaveLoad.h"
 
 void SoundController::Awake() {
     if (!I) I = this;
-    for (const std::string& clip : SoundAudioSources) {
-        sources_.push_back(Quillmoor::SoundOutput::Current().NewSource());
-        sources_.back()->SetClip(clip);
-    }
 }
 
 void SoundController::OnDestroy() {
@@ -20,27 +15,25 @@ void SoundController::OnDestroy() {
 }
 
 void SoundController::PlaySound(int index) {
-    const MergeTowerSave* record = SaveRecordsPort::MergeTower();
-    if (!record || !record->isSoundOn) return;
-    if (index < 0 || static_cast<size_t>(index) >= sources_.size()) {
+    if (!SaveLoad::I || !SaveLoad::I->mergeTowerSave.isSoundOn) return;
+    if (index < 0 || static_cast<size_t>(index) >= SoundAudioSources.size()) {
         Engine::Log::Warning("SoundController on " + name() + ": no source " + std::to_string(index) + " (it has " +
-                             std::to_string(sources_.size()) + ")");
+                             std::to_string(SoundAudioSources.size()) + ")");
         return;
     }
-    Quillmoor::SoundSource& source = *sources_[static_cast<size_t>(index)];
-    if (source.clip().empty()) return;
-    source.PlayOneShot(source.clip());
+    Engine::AudioSource* source = SoundAudioSources[static_cast<size_t>(index)].Get();
+    if (!source || !source->clip) return;
+    source->PlayOneShot(source->clip.Get());
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"controller", index}});
 }
 
 void SoundController::ChangeSoundSettings(bool isOn) {
-    MergeTowerSave* record = SaveRecordsPort::MergeTower();
-    if (!record) {
+    if (!SaveLoad::I) {
         Engine::Log::Error("SoundController: the save records are not loaded; the sound switch cannot change");
         return;
     }
-    record->isSoundOn = isOn;
-    SaveRecordsPort::SaveBoth();
+    SaveLoad::I->mergeTowerSave.isSoundOn = isOn;
+    SaveLoad::I->SaveToJson();
 }
 
 UPFLOAT_REGISTER(SoundController, "SoundController") {

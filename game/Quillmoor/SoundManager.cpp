@@ -1,14 +1,13 @@
 #include "game/Quillmoor/SoundManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/StructCodec.h"
 #include "game/Quillmoor/AppData.h"
-#include "game/Quillmoor/SoundOutput.h"
 
 namespace Quillmoor {
 
@@ -18,8 +17,6 @@ void TraceStarted(Enums::SoundId id) {
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"id", static_cast<int>(id)}});
 }
 
-float OutQuad(float t) { return t * (2 - t); }
-
 Engine::GameObject* MakeChild(Engine::GameObject* parent, const char* childName) {
     Engine::GameObject* child = Engine::GameObject::Create(childName);
     child->transform()->SetParent(parent->transform(), false);
@@ -27,13 +24,26 @@ Engine::GameObject* MakeChild(Engine::GameObject* parent, const char* childName)
     return child;
 }
 
+bool SameClip(const Engine::AudioClip* a, const Engine::AudioClip* b) { return a && b && a->name() == b->name(); }
+
+/// A fade of a source's volume, tied to the source so it dies with it.
+Engine::Tween Fade(Engine::AudioSource* source, float to, float seconds) {
+    Engine::Ref<Engine::AudioSource> s = source;
+    return Engine::Tweens::To([s] { return s ? s->volume : 0.0f; },
+                              [s](float v) {
+                                  if (s) s->SetVolume(v);
+                              },
+                              to, seconds)
+        .SetTarget(source);
+}
+
 }  // namespace
 
 void SoundManager::Awake() {
     instance_sound = this;
     musicRoot = MakeChild(gameObject(), "MusicRoot");
-    musicAudio_ = SoundOutput::Current().NewSource();
-    musicAudio_->SetLoop(true);
+    musicAudio = musicRoot->AddComponent<Engine::AudioSource>();
+    musicAudio->loop = true;
     effectRoot = MakeChild(gameObject(), "EffectRoot");
 }
 
@@ -49,77 +59,70 @@ const SoundInfo* SoundManager::Find(Enums::SoundId id) const {
 
 void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> callback) {
     const SoundInfo* info = Find(id);
-    if (!info) return;
+    if (!info || !info->clip) return;
+    Engine::AudioClip* clip = info->clip.Get();
     if (info->type == Enums::SoundType::SoundEffect) {
         if (!isEffectOn()) return;
-        SoundSource* source = nullptr;
-        for (auto& s : effectAudios_)
-            if (!s->isPlaying() && s->clip() == info->clip) {
-                source = s.get();
+        Engine::AudioSource* source = nullptr;
+        for (auto& s : effectAudios)
+            if (s && !s->isPlaying() && SameClip(s->clip.Get(), clip)) {
+                source = s.Get();
                 break;
             }
         if (!source) {
-            effectAudios_.push_back(SoundOutput::Current().NewSource());
-            source = effectAudios_.back().get();
-            source->SetVolume(volume());
+            source = effectRoot->AddComponent<Engine::AudioSource>();
+            // A source made after the volume changed plays at the volume too.
+            source->volume = volume();
+            effectAudios.push_back(source);
         }
-        if (source->clip() != info->clip) source->SetClip(info->clip);
-        source->SetLoop(isLoop);
+        if (!SameClip(source->clip.Get(), clip)) source->clip = clip;
+        source->loop = isLoop;
         source->Play();
         TraceStarted(id);
     } else if (info->type == Enums::SoundType::SoundMusic) {
-        if (!musicAudio_->clip().empty() && musicAudio_->clip() == info->clip) return;
-        // A newer track takes over from a fade still running: the last request wins.
-        sq_ = MusicFade{MusicFade::Step::Out, 0, musicAudio_->volume(), info->clip, id};
+        if (SameClip(musicAudio->clip.Get(), clip)) return;
+        // A newer track takes over from a cross-fade still running: the last request wins.
+        sq.Kill();
+        Engine::Ref<Engine::AudioClip> track = clip;
+        sq = Engine::Tweens::NewSequence();
+        sq.SetTarget(musicAudio.Get());
+        sq.Append(Fade(musicAudio.Get(), 0, FadeSeconds));
+        sq.AppendCallback([this, track, id] {
+            musicAudio->clip = track;
+            musicId_ = id;
+            if (isMusicOn()) StartMusic();
+        });
+        // Back to the master volume, so a lowered volume is not undone by a change of track.
+        sq.Append(Fade(musicAudio.Get(), volume(), FadeSeconds));
     } else {
         return;
     }
     if (callback) {
-        const float length = SoundOutput::Current().ClipLength(info->clip);
-        Engine::Log::Info("AudioCallback:" + std::to_string(length));
-        Invoke(std::move(callback), length);
+        Engine::Log::Info("AudioCallback:" + std::to_string(clip->length()));
+        Invoke(std::move(callback), clip->length());
     }
-}
-
-void SoundManager::Update() {
-    if (!sq_.IsRunning()) return;
-    sq_.elapsed += Engine::Time::deltaTime;
-    const float t = sq_.elapsed >= FadeSeconds ? 1.0f : OutQuad(sq_.elapsed / FadeSeconds);
-    if (sq_.step == MusicFade::Step::Out) {
-        musicAudio_->SetVolume(sq_.from * (1 - t));
-        if (t < 1) return;
-        musicAudio_->SetClip(sq_.clip);
-        musicId_ = sq_.id;
-        if (isMusicOn()) StartMusic();
-        sq_.step = MusicFade::Step::In;
-        sq_.elapsed = 0;
-        sq_.from = 0;
-        return;
-    }
-    // The fade ends at the master volume, so a lowered volume is not undone by a track change.
-    musicAudio_->SetVolume(volume() * t);
-    if (t >= 1) sq_.step = MusicFade::Step::Idle;
 }
 
 void SoundManager::StartMusic() {
-    if (musicAudio_->clip().empty() || musicAudio_->isPlaying()) return;
-    musicAudio_->Play();
+    if (!musicAudio->clip || musicAudio->isPlaying()) return;
+    musicAudio->Play();
     TraceStarted(musicId_);
 }
 
 void SoundManager::PauseSound(Enums::SoundId id) {
     const SoundInfo* info = Find(id);
-    if (!info) return;
-    for (auto& s : effectAudios_)
-        if (s->clip() == info->clip) s->Pause();
+    if (!info || !info->clip) return;
+    for (auto& s : effectAudios)
+        if (s && SameClip(s->clip.Get(), info->clip.Get())) s->Pause();
 }
 
 float SoundManager::volume() const { return AppData::Instance().volume; }
 
 void SoundManager::SetVolume(float value) {
     AppData::Instance().volume = value;
-    musicAudio_->SetVolume(value);
-    for (auto& s : effectAudios_) s->SetVolume(value);
+    musicAudio->SetVolume(value);
+    for (auto& s : effectAudios)
+        if (s) s->SetVolume(value);
 }
 
 bool SoundManager::isMusicOn() const { return AppData::Instance().isMusicOn; }
@@ -127,7 +130,7 @@ bool SoundManager::isMusicOn() const { return AppData::Instance().isMusicOn; }
 void SoundManager::SetIsMusicOn(bool value) {
     AppData::Instance().isMusicOn = value;
     if (value) StartMusic();
-    else musicAudio_->Stop();
+    else musicAudio->Stop();
 }
 
 bool SoundManager::isEffectOn() const { return AppData::Instance().isEffectOn; }

@@ -3,38 +3,31 @@
 // one looping channel that cross-fades when the track changes, effects on a pool of sources that
 // grows on demand and is never shrunk. Its switches and master volume live in AppData.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/tween/Tween.h"
 #include "game/Quillmoor/Enums.h"
 
-namespace Quillmoor {
+namespace Engine {
+class AudioSource;
+}
 
-class SoundSource;
+namespace Quillmoor {
 
 /// One entry of the sound table: which clip an id plays and on which channel.
 struct SoundInfo {
     Enums::SoundId id = Enums::SoundId::SoundBGM;
     Enums::SoundType type = Enums::SoundType::SoundEffect;
-    std::string clip;  ///< clip name (its path under the assets folder)
-};
-
-/// The running music cross-fade: out to silence, change the track, back in.
-struct MusicFade {
-    enum class Step : uint8_t { Idle, Out, In };
-    Step step = Step::Idle;
-    float elapsed = 0;      ///< scaled seconds into the current step
-    float from = 0;         ///< volume at the start of the step
-    std::string clip;       ///< the track to change to
-    Enums::SoundId id = Enums::SoundId::SoundBGM;
-    bool IsRunning() const { return step != Step::Idle; }
+    Engine::Ref<Engine::AudioClip> clip;
 };
 
 class SoundManager : public Engine::Component {
 public:
+    /// The instance, set when it is created.
     static inline SoundManager* instance_sound = nullptr;
 
     /// Seconds of each half of the music cross-fade.
@@ -43,17 +36,17 @@ public:
     /// The sound table (scene content): the first entry of an id is the one played.
     std::vector<SoundInfo> soundInfos;
     Engine::Ref<Engine::GameObject> musicRoot;
-    Engine::Ref<Engine::GameObject> effectRoot;
     /// The music channel (on "MusicRoot"); always looping.
-    SoundSource* musicAudio() const { return musicAudio_.get(); }
+    Engine::Ref<Engine::AudioSource> musicAudio;
+    Engine::Ref<Engine::GameObject> effectRoot;
     /// The effect pool (on "EffectRoot"), in the order the sources were made.
-    const std::vector<std::unique_ptr<SoundSource>>& effectAudios() const { return effectAudios_; }
+    std::vector<Engine::Ref<Engine::AudioSource>> effectAudios;
     /// The last music cross-fade.
-    const MusicFade& sq() const { return sq_; }
+    Engine::Sequence sq;
 
-    /// Plays `id` from the sound table: an effect on an idle pooled source (a new one when every
-    /// source holding its clip plays), music by cross-fading to the track unless it is loaded.
-    /// `callback` runs once when the clip's length has passed.
+    /// Plays `id` from the sound table: an effect on an idle pooled source holding its clip (a
+    /// new source when every such source plays), music by cross-fading to the track unless it is
+    /// the one loaded. `callback` runs once when the clip's length has passed.
     void Play(Enums::SoundId id, bool isLoop = false, std::function<void()> callback = {});
     /// Pauses every pooled effect source holding the clip of `id`.
     void PauseSound(Enums::SoundId id);
@@ -71,16 +64,12 @@ public:
     void SetIsShakeOn(bool value);
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:
     const SoundInfo* Find(Enums::SoundId id) const;
     void StartMusic();
 
-    std::unique_ptr<SoundSource> musicAudio_;
-    std::vector<std::unique_ptr<SoundSource>> effectAudios_;
-    MusicFade sq_;
     Enums::SoundId musicId_ = Enums::SoundId::SoundBGM;
 };
 
@@ -91,6 +80,6 @@ template <>
 struct FieldCodec<Quillmoor::SoundInfo> {
     static bool Read(Quillmoor::SoundInfo& v, const nlohmann::json& j, ReadContext& ctx, std::string& error);
     static nlohmann::json Write(const Quillmoor::SoundInfo& v);
-    static void VisitRefs(Quillmoor::SoundInfo&, const std::function<void(RefBase&)>&) {}
+    static void VisitRefs(Quillmoor::SoundInfo& v, const std::function<void(RefBase&)>& fn) { fn(v.clip); }
 };
 }  // namespace Engine

@@ -3,12 +3,11 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
-#include "game/flow/GameHaptics.h"
-#include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "game/flow/SaveLoad.h"
 #include "game/sdk/EventContrl.h"
 #include "services/common/Services.h"
 
@@ -21,7 +20,7 @@ std::vector<std::pair<std::string, int>>& VariantOverrides() {
 
 }  // namespace
 
-int GlobalGameManager::currentLevel() const { return SaveRecordsPort::LevelCounter(); }
+int GlobalGameManager::currentLevel() const { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; }
 
 void GlobalGameManager::SetVariantOverrides(std::vector<std::pair<std::string, int>> overrides) {
     VariantOverrides() = std::move(overrides);
@@ -96,10 +95,10 @@ void GlobalGameManager::OnPublishingSdkReady() {
     currentV20AB = static_cast<V20AB>(publishing.RemoteInt("MergeAndSound", 0));
     Engine::Log::Info("crxe" + VariantName(currentV20AB));
 
-    GameHaptics::SetEnabled(false);
+    Engine::Haptics::SetEnabled(false);
     if (currentV20AB == V20AB::v20Sound || currentV20AB == V20AB::v20Haptic) {
         // Written into the loaded record only; the next save of the records persists it.
-        MergeTowerSave* record = SaveRecordsPort::MergeTower();
+        MergeTowerSave* record = SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr;
         if (!record) {
             Engine::Log::Error("GlobalGameManager: the save records are not loaded when the publishing SDK is ready; "
                                "the boot scene needs its SaveLoad object. Variant " +
@@ -108,7 +107,7 @@ void GlobalGameManager::OnPublishingSdkReady() {
             record->isSoundOn = true;
         } else {
             record->isHapticOn = true;
-            GameHaptics::SetEnabled(true);
+            Engine::Haptics::SetEnabled(true);
         }
     }
     StartTheGame();

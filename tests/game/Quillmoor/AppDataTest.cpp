@@ -7,8 +7,8 @@
 #include "engine/core/DataDir.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/Quillmoor/AppData.h"
-#include "game/Quillmoor/SettingsStore.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -26,16 +26,13 @@ class AppDataTest : public Engine::Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        Quillmoor::SettingsStore::Install(&store);
         AppData::Forget();
     }
     void TearDown() override {
         Engine::SystemInfo::SetDeviceIdOverride("");
-        Quillmoor::SettingsStore::Install(nullptr);
         AppData::Forget();
         TestWorld::TearDown();
     }
-    Quillmoor::MemorySettingsStore store;
 };
 
 TEST_F(AppDataTest, ARecordWithABigBalanceIsWrittenAndReadBack) {
@@ -49,11 +46,12 @@ TEST_F(AppDataTest, ARecordWithABigBalanceIsWrittenAndReadBack) {
     a.volume = 0.1f;
     a.isMusicOn = false;
     a.SaveData();
-    EXPECT_EQ(store.saved.at("AppData"),
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("AppData"),
               R"({"id":"0123456789abcdef0123456789abcdef","nickName":"小明 \"Q\"","avatarUrl":"",)"
               R"("stoneNum":"36893488147419103232123","str_stoneNum":"36893488147419103232123",)"
               R"("volume":0.1,"isEffectOn":true,"isMusicOn":false,"isShakeOn":true})");
 
+    EXPECT_TRUE(Engine::PlayerPrefs::HasKey("AppData"));
     AppData::Forget();  // a new run
     AppData& b = AppData::Instance();
     EXPECT_EQ(b.id, "0123456789abcdef0123456789abcdef");
@@ -69,7 +67,7 @@ TEST_F(AppDataTest, SaveRunsTheHandlerFirstAndStoresWhatItChanged) {
     a.SaveGameDataHandler = [&a] { a.stoneNum += 1; };
     a.SaveData();
     EXPECT_EQ(a.str_stoneNum, "1000");
-    EXPECT_NE(store.saved.at("AppData").find(R"("str_stoneNum":"1000")"), std::string::npos);
+    EXPECT_NE(Engine::PlayerPrefs::GetString("AppData").find(R"("str_stoneNum":"1000")"), std::string::npos);
 }
 
 TEST_F(AppDataTest, APlatformWithoutAnIdentifierGetsARandomUpperCaseMd5) {
@@ -126,7 +124,7 @@ TEST(AppDataRead, DamagedTextsKeepDefaultsAndNameTheMember) {
 }
 
 TEST_F(AppDataTest, ADamagedStoredRecordIsLoggedAndStillGetsAnIdentifier) {
-    store.values["AppData"] = "{\"nickName\":3}";
+    Engine::PlayerPrefs::SetString("AppData", "{\"nickName\":3}");
     const AppData& a = AppData::Instance();
     EXPECT_EQ(a.id.size(), 32u);
     bool logged = false;

@@ -1,4 +1,4 @@
-// The sound manager over a device-less output: the effect pool, the music cross-fade, the
+// The sound manager without a sound device: the effect pool, the music cross-fade, the
 // switches and the master volume.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "game/Quillmoor/AppData.h"
-#include "game/Quillmoor/SettingsStore.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/Quillmoor/SoundManager.h"
-#include "game/Quillmoor/SoundOutput.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -23,22 +24,23 @@ class SoundManagerTest : public Engine::Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        output.lengths = {{"audio/pop", 1.0f}, {"audio/click", 0.2f}, {"audio/music", 30.0f}, {"audio/other", 30.0f}};
-        Quillmoor::SoundOutput::Install(&output);
-        Quillmoor::SettingsStore::Install(&store);
-        Quillmoor::AppData::Forget();
+        pop = Clip("pop", 1.0f);
+        click = Clip("click", 0.2f);
+        music = Clip("music", 30.0f);
+        other = Clip("other", 30.0f);
         Engine::GameObject* go = Engine::GameObject::Create("SoundManager");
         manager = go->AddComponent<SoundManager>();
-        manager->soundInfos = {{SoundId::戳破道具球, SoundType::SoundEffect, "audio/pop"},
-                               {SoundId::点击按钮, SoundType::SoundEffect, "audio/click"},
-                               {SoundId::SoundBGM, SoundType::SoundMusic, "audio/music"},
-                               {SoundId::戳破道具球, SoundType::SoundEffect, "audio/click"}};  // a later entry is never used
+        manager->soundInfos = {{SoundId::戳破道具球, SoundType::SoundEffect, pop},
+                               {SoundId::点击按钮, SoundType::SoundEffect, click},
+                               {SoundId::SoundBGM, SoundType::SoundMusic, music},
+                               {SoundId::戳破道具球, SoundType::SoundEffect, click}};  // a later entry is never used
     }
-    void TearDown() override {
-        TestWorld::TearDown();
-        Quillmoor::SoundOutput::Install(nullptr);
-        Quillmoor::SettingsStore::Install(nullptr);
-        Quillmoor::AppData::Forget();
+
+    /// A silent mono clip of `seconds`.
+    static Engine::AudioClip* Clip(const std::string& clipName, float seconds) {
+        const int frequency = 8000;
+        return Engine::AudioClip::Create(clipName, std::vector<int16_t>(static_cast<size_t>(seconds * frequency)), 1,
+                                         frequency);
     }
 
     /// Sound trace records of `id`.
@@ -48,8 +50,10 @@ protected:
         return n;
     }
 
-    Quillmoor::SilentSoundOutput output;
-    Quillmoor::MemorySettingsStore store;
+    Engine::AudioClip* pop = nullptr;
+    Engine::AudioClip* click = nullptr;
+    Engine::AudioClip* music = nullptr;
+    Engine::AudioClip* other = nullptr;
     SoundManager* manager = nullptr;
 };
 
@@ -59,8 +63,8 @@ TEST_F(SoundManagerTest, TheManagerBuildsItsTwoRootsAndALoopingMusicChannel) {
     EXPECT_EQ(manager->musicRoot->name, "MusicRoot");
     EXPECT_EQ(manager->effectRoot->name, "EffectRoot");
     EXPECT_EQ(manager->musicRoot->transform()->parent(), manager->transform());
-    EXPECT_TRUE(manager->musicAudio()->loop());
-    EXPECT_TRUE(manager->effectAudios().empty());
+    EXPECT_TRUE(manager->musicAudio->loop);
+    EXPECT_TRUE(manager->effectAudios.empty());
     EXPECT_EQ(SoundManager::instance_sound, manager);
 }
 
@@ -69,10 +73,10 @@ TEST_F(SoundManagerTest, QuickRepeatsGrowThePoolAndALaterRequestReusesTheFirstSo
         manager->Play(SoundId::戳破道具球);
         Frames(2);
     }
-    const auto& pool = manager->effectAudios();
+    const auto& pool = manager->effectAudios;
     ASSERT_EQ(pool.size(), 3u);
     for (const auto& s : pool) {
-        EXPECT_EQ(s->clip(), "audio/pop");
+        EXPECT_EQ(s->clip->name(), "pop");
         EXPECT_TRUE(s->isPlaying());
     }
     Seconds(1.2);
@@ -84,57 +88,57 @@ TEST_F(SoundManagerTest, QuickRepeatsGrowThePoolAndALaterRequestReusesTheFirstSo
     // An idle source holding another clip is not taken over.
     manager->Play(SoundId::点击按钮);
     ASSERT_EQ(pool.size(), 4u);
-    EXPECT_EQ(pool[3]->clip(), "audio/click");
+    EXPECT_EQ(pool[3]->clip->name(), "click");
 }
 
 TEST_F(SoundManagerTest, TheFirstTrackFadesInAndTheLoadedTrackIsNotRestarted) {
     manager->Play(SoundId::SoundBGM);
     Seconds(0.3);
-    EXPECT_TRUE(manager->musicAudio()->clip().empty());  // still fading out the silence
+    EXPECT_FALSE(manager->musicAudio->clip);  // still fading out the silence
     Seconds(0.3);
-    EXPECT_EQ(manager->musicAudio()->clip(), "audio/music");
-    EXPECT_TRUE(manager->musicAudio()->isPlaying());
-    EXPECT_LT(manager->musicAudio()->volume(), 0.5f);
+    EXPECT_EQ(manager->musicAudio->clip->name(), "music");
+    EXPECT_TRUE(manager->musicAudio->isPlaying());
+    EXPECT_LT(manager->musicAudio->volume, 0.5f);
     Seconds(0.6);
-    EXPECT_FLOAT_EQ(manager->musicAudio()->volume(), 1.0f);
-    EXPECT_FALSE(manager->sq().IsRunning());
+    EXPECT_FLOAT_EQ(manager->musicAudio->volume, 1.0f);
+    EXPECT_FALSE(manager->sq.IsActive());
     manager->Play(SoundId::SoundBGM);
-    EXPECT_FALSE(manager->sq().IsRunning());
+    EXPECT_FALSE(manager->sq.IsActive());
     Seconds(1.2);
     EXPECT_EQ(Started(SoundId::SoundBGM), 1);
-    EXPECT_FLOAT_EQ(manager->musicAudio()->volume(), 1.0f);
+    EXPECT_FLOAT_EQ(manager->musicAudio->volume, 1.0f);
 }
 
 TEST_F(SoundManagerTest, ChangingTrackFadesTheOldOneOutFirst) {
-    manager->soundInfos.push_back({SoundId::转盘, SoundType::SoundMusic, "audio/other"});
+    manager->soundInfos.push_back({SoundId::转盘, SoundType::SoundMusic, other});
     manager->Play(SoundId::SoundBGM);
     Seconds(1.2);
     manager->Play(SoundId::转盘);
     Seconds(0.25);
-    EXPECT_EQ(manager->musicAudio()->clip(), "audio/music");
-    EXPECT_LT(manager->musicAudio()->volume(), 1.0f);
-    EXPECT_GT(manager->musicAudio()->volume(), 0.0f);
+    EXPECT_EQ(manager->musicAudio->clip->name(), "music");
+    EXPECT_LT(manager->musicAudio->volume, 1.0f);
+    EXPECT_GT(manager->musicAudio->volume, 0.0f);
     Seconds(1.0);
-    EXPECT_EQ(manager->musicAudio()->clip(), "audio/other");
-    EXPECT_TRUE(manager->musicAudio()->isPlaying());
+    EXPECT_EQ(manager->musicAudio->clip->name(), "other");
+    EXPECT_TRUE(manager->musicAudio->isPlaying());
 }
 
 TEST_F(SoundManagerTest, MusicOffLoadsTheTrackWithoutPlayingAndSwitchingOnPlaysIt) {
     manager->SetIsMusicOn(false);
     manager->Play(SoundId::SoundBGM);
     Seconds(1.2);
-    EXPECT_EQ(manager->musicAudio()->clip(), "audio/music");
-    EXPECT_FALSE(manager->musicAudio()->isPlaying());
+    EXPECT_EQ(manager->musicAudio->clip->name(), "music");
+    EXPECT_FALSE(manager->musicAudio->isPlaying());
     EXPECT_EQ(Started(SoundId::SoundBGM), 0);
     manager->SetIsMusicOn(true);
-    EXPECT_TRUE(manager->musicAudio()->isPlaying());
+    EXPECT_TRUE(manager->musicAudio->isPlaying());
     EXPECT_EQ(Started(SoundId::SoundBGM), 1);
     manager->SetIsMusicOn(true);  // already playing: not restarted
     EXPECT_EQ(Started(SoundId::SoundBGM), 1);
     manager->SetIsMusicOn(false);
-    EXPECT_FALSE(manager->musicAudio()->isPlaying());
+    EXPECT_FALSE(manager->musicAudio->isPlaying());
     EXPECT_FALSE(Quillmoor::AppData::Instance().isMusicOn);
-    EXPECT_TRUE(store.saved.empty());  // a switch does not save by itself
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("AppData"));  // a switch does not save by itself
 }
 
 TEST_F(SoundManagerTest, EffectsOffDropRequestsAndTheirCallbacks) {
@@ -142,7 +146,7 @@ TEST_F(SoundManagerTest, EffectsOffDropRequestsAndTheirCallbacks) {
     manager->SetIsEffectOn(false);
     manager->Play(SoundId::戳破道具球, false, [&called] { ++called; });
     Seconds(2);
-    EXPECT_TRUE(manager->effectAudios().empty());
+    EXPECT_TRUE(manager->effectAudios.empty());
     EXPECT_EQ(called, 0);
     manager->SetIsEffectOn(true);
     manager->Play(SoundId::戳破道具球, false, [&called] { ++called; });
@@ -156,15 +160,15 @@ TEST_F(SoundManagerTest, EffectsOffDropRequestsAndTheirCallbacks) {
 
 TEST_F(SoundManagerTest, MissingEntriesAreSilentAndPauseHitsOnlyTheClipOfTheId) {
     manager->Play(SoundId::飞钻石);
-    EXPECT_TRUE(manager->effectAudios().empty());
+    EXPECT_TRUE(manager->effectAudios.empty());
     manager->Play(SoundId::戳破道具球, true);
     manager->Play(SoundId::点击按钮);
     manager->PauseSound(SoundId::戳破道具球);
     manager->PauseSound(SoundId::飞钻石);
-    const auto& pool = manager->effectAudios();
+    const auto& pool = manager->effectAudios;
     ASSERT_EQ(pool.size(), 2u);
     EXPECT_FALSE(pool[0]->isPlaying());
-    EXPECT_TRUE(pool[0]->loop());
+    EXPECT_TRUE(pool[0]->loop);
     EXPECT_TRUE(pool[1]->isPlaying());
 }
 
@@ -173,13 +177,13 @@ TEST_F(SoundManagerTest, VolumeReachesTheMusicAndEveryPooledSource) {
     manager->Play(SoundId::戳破道具球);
     manager->SetVolume(0.25f);
     EXPECT_FLOAT_EQ(Quillmoor::AppData::Instance().volume, 0.25f);
-    EXPECT_FLOAT_EQ(manager->musicAudio()->volume(), 0.25f);
-    for (const auto& s : manager->effectAudios()) EXPECT_FLOAT_EQ(s->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(manager->musicAudio->volume, 0.25f);
+    for (const auto& s : manager->effectAudios) EXPECT_FLOAT_EQ(s->volume, 0.25f);
     manager->Play(SoundId::点击按钮);
-    EXPECT_FLOAT_EQ(manager->effectAudios().back()->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(manager->effectAudios.back()->volume, 0.25f);
     manager->Play(SoundId::SoundBGM);
     Seconds(1.2);
-    EXPECT_FLOAT_EQ(manager->musicAudio()->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(manager->musicAudio->volume, 0.25f);
 }
 
 }  // namespace

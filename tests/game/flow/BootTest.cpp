@@ -12,9 +12,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/GlobalGameManager.h"
-#include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "game/flow/SaveLoad.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
 
@@ -125,9 +126,13 @@ TEST_F(BootTest, TheBootSingletonOutlivesTheBootSceneAndItsGameSceneCopyRemovesI
     GlobalGameManager* first = GlobalGameManager::I;
     Seconds(1.0);
     EXPECT_EQ(GlobalGameManager::I, first);
-    int copies = 0;
-    for (Engine::GameObject* o : Engine::World::SceneObjects()) copies += o->GetComponent<GlobalGameManager>() != nullptr;
-    EXPECT_EQ(copies, 1);
+    int singletons = 0, saves = 0;
+    for (Engine::GameObject* o : Engine::World::SceneObjects()) {
+        singletons += o->GetComponent<GlobalGameManager>() != nullptr;
+        saves += o->GetComponent<SaveLoad>() != nullptr;
+    }
+    EXPECT_EQ(singletons, 1);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
@@ -146,55 +151,43 @@ TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
     EXPECT_EQ(std::count(story.begin(), story.end(), "stat app_loading_show"), 0);
 }
 
-// The merge-tower record as the save component holds it, and whether anything asked to save it.
-MergeTowerSave heldRecord;
-bool saved = false;
+/// The merge-tower record as stored now.
+std::string StoredMergeRecord() { return Engine::PlayerPrefs::GetString("MergeContentv1"); }
 
-class BootWithRecordsTest : public BootTest {
-protected:
-    void SetUp() override {
-        BootTest::SetUp();
-        heldRecord = MergeTowerSave{};
-        saved = false;
-        SaveRecordsPort::SetProvider({[] { return &heldRecord; }, [] { return 0; }, [] { saved = true; }});
-    }
-    void TearDown() override {
-        SaveRecordsPort::SetProvider({});
-        BootTest::TearDown();
-    }
-};
+/// The publishing SDK ready before and after the game scene is up.
+class BootReadyTime : public BootTest, public ::testing::WithParamInterface<double> {};
 
-TEST_F(BootWithRecordsTest, TheSoundVariantTurnsTheSwitchOnWithoutSaving) {
-    Boot(0.2, {{"MergeAndSound", 2}});
-    Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(heldRecord.isHapticOn);
-    EXPECT_FALSE(saved);
-    const auto story = Story();
-    EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
+TEST_P(BootReadyTime, TheSoundVariantOnAFreshInstallTurnsTheSwitchOnAndTheNextSaveKeepsIt) {
+    {
+        Boot(GetParam(), {{"MergeAndSound", 2}});
+        Seconds(1.2);
+        ASSERT_NE(SaveLoad::I, nullptr);
+        EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+        EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isHapticOn);
+        EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":false"), std::string::npos);
+        SaveLoad::I->SaveToJson();
+        EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":true"), std::string::npos);
+        const auto story = Story();
+        EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
+        EXPECT_FALSE(Engine::Haptics::enabled());
+    }
 }
 
-TEST_F(BootWithRecordsTest, TheHapticVariantTurnsHapticsOnAfterSwitchingThemOff) {
-    heldRecord.isSoundOn = true;  // the player's choice survives
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheGameScene, BootReadyTime, ::testing::Values(0.2, 0.8));
+
+TEST_F(BootTest, TheHapticVariantTurnsHapticsBackOnAndKeepsThePlayersSoundChoice) {
     Boot(0.2, {{"MergeAndSound", 3}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    SaveLoad::I->mergeTowerSave.isSoundOn = false;
     Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isHapticOn);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isHapticOn);
+    EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_TRUE(Engine::Haptics::enabled());
     const auto story = Story();
     const auto off = std::find(story.begin(), story.end(), "haptics off");
     ASSERT_NE(off, story.end());
+    ASSERT_NE(off + 1, story.end());
     EXPECT_EQ(*(off + 1), "haptics on");
-}
-
-TEST_F(BootTest, WithoutRecordsTheSoundVariantIsReportedNotApplied) {
-    Boot(0.2, {{"MergeAndSound", 2}});
-    Seconds(1.0);
-    bool reported = false;
-    for (const auto& r : Trace::Of("log"))
-        reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
-    EXPECT_TRUE(reported);
-    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
 }
 
 TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
