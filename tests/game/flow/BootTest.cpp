@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/GlobalGameManager.h"
+#include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/SaveLoad.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
@@ -34,7 +36,7 @@ protected:
 
     /// Installs the stand-ins (ready after `readySeconds`, never when negative) and loads the
     /// boot scene as upfloat does.
-    void Boot(double readySeconds, std::map<std::string, int> remote = {}) {
+    void Boot(double readySeconds, std::map<std::string, int> remote = {}, std::function<void()> bootScene = {}) {
         Services::ServicesConfig config;
         config.publishing.ready = readySeconds >= 0;
         config.publishing.readyAfterSeconds = readySeconds < 0 ? 0 : readySeconds;
@@ -42,6 +44,7 @@ protected:
         services = std::make_unique<Services::LocalServices>(config, "");
         std::string error;
         ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+        if (bootScene) SceneManager::RegisterCodeScene("boot", bootScene);
         ASSERT_TRUE(SceneManager::LoadSceneNow(0, error)) << error;
     }
 
@@ -174,6 +177,31 @@ TEST_P(BootReadyTime, TheSoundVariantOnAFreshInstallTurnsTheSwitchOnAndTheNextSa
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheGameScene, BootReadyTime, ::testing::Values(0.2, 0.8));
+
+/// The boot scene's two kept-alive objects, the save component first or second.
+class BootSceneOrder : public BootTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootSceneOrder, TheReadyHandlerFindsTheRecordsEitherWay) {
+    const bool saveFirst = GetParam();
+    Boot(0.05, {{"MergeAndSound", 2}}, [saveFirst] {
+        auto save = [] {
+            Engine::GameObject* o = Engine::GameObject::Create("SaveLoad");
+            o->AddComponent<DontDestroyOnLoad>();
+            o->AddComponent<SaveLoad>();
+        };
+        if (saveFirst) save();
+        Engine::GameObject* g = Engine::GameObject::Create("GlobalGameManager");
+        g->AddComponent<DontDestroyOnLoad>();
+        g->AddComponent<GlobalGameManager>();
+        if (!saveFirst) save();
+    });
+    Seconds(0.3);
+    ASSERT_NE(SaveLoad::I, nullptr);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFirstOrSecond, BootSceneOrder, ::testing::Bool());
 
 TEST_F(BootTest, TheHapticVariantTurnsHapticsBackOnAndKeepsThePlayersSoundChoice) {
     Boot(0.2, {{"MergeAndSound", 3}});
