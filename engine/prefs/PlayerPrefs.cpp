@@ -58,14 +58,16 @@ PrefsState& P() {
 }
 
 void FinalizeAll(Statements& st) {
-    for (sqlite3_stmt** s : {&st.begin, &st.commit, &st.rollback, &st.upsert, &st.remove, &st.removeAll}) {
+    for (sqlite3_stmt** s :
+         {&st.begin, &st.commit, &st.rollback, &st.upsert, &st.remove, &st.removeAll}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
 }
 
 bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** out, std::string& error) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK)
+        return true;
     error = sqlite3_errmsg(db);
     return false;
 }
@@ -140,11 +142,12 @@ bool IsDamage(int rc) {
 
 /// Opens `dbPath`, checks it and reads every value. Nothing is written before the file has been
 /// found sound, so a damaged file is left byte for byte as it was.
-OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st, std::map<std::string, Value>& values,
-                  std::string& error) {
+OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
+                  std::map<std::string, Value>& values, std::string& error) {
     db = nullptr;
-    int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(dbPath.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "cannot be opened";
         CloseDb(db, st);
@@ -167,23 +170,32 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st, std::
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
-    if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict.empty() ? "the integrity check failed" : verdict);
+    if (verdict != "ok")
+        return fail(SQLITE_CORRUPT, verdict.empty() ? "the integrity check failed" : verdict);
 
     // A sound database that already has a prefs table of another shape is not ours to change.
     sqlite3_stmt* select = nullptr;
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+    rc = sqlite3_exec(db,
+                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind "
+                      "INTEGER NOT NULL, value)",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
-    if (rc != SQLITE_OK) return fail(SQLITE_FORMAT, std::string("its prefs table is not this game's: ") + sqlite3_errmsg(db));
+    if (rc != SQLITE_OK)
+        return fail(SQLITE_FORMAT,
+                    std::string("its prefs table is not this game's: ") + sqlite3_errmsg(db));
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         Value v;
         v.kind = static_cast<Kind>(sqlite3_column_int(select, 1));
         switch (v.kind) {
-            case Kind::Int: v.i = sqlite3_column_int64(select, 2); break;
-            case Kind::Float: v.f = sqlite3_column_double(select, 2); break;
+            case Kind::Int:
+                v.i = sqlite3_column_int64(select, 2);
+                break;
+            case Kind::Float:
+                v.f = sqlite3_column_double(select, 2);
+                break;
             case Kind::String: {
                 const unsigned char* t = sqlite3_column_text(select, 2);
                 v.s.assign(t ? reinterpret_cast<const char*>(t) : "",
@@ -191,7 +203,8 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st, std::
                 break;
             }
             default:
-                Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath + " has an unknown kind; ignored");
+                Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath +
+                             " has an unknown kind; ignored");
                 continue;
         }
         values[std::move(key)] = std::move(v);
@@ -200,8 +213,8 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st, std::
     if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
 
     char* msg = nullptr;
-    if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, &msg)) !=
-        SQLITE_OK) {
+    if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr,
+                           nullptr, &msg)) != SQLITE_OK) {
         std::string m = msg ? msg : "cannot be set up";
         sqlite3_free(msg);
         return fail(rc, m);
@@ -267,10 +280,11 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
         ::close(fd);
-        error = e == EWOULDBLOCK ? "the data dir " + dataDir +
-                                       " is in use by another upfloat process; close that one first or pick "
-                                       "another --data-dir"
-                                 : "cannot lock " + lockPath + ": " + std::strerror(e);
+        error = e == EWOULDBLOCK
+                    ? "the data dir " + dataDir +
+                          " is in use by another upfloat process; close that one first or pick "
+                          "another --data-dir"
+                    : "cannot lock " + lockPath + ": " + std::strerror(e);
         return false;
     }
     sqlite3* db = nullptr;
@@ -284,7 +298,8 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
             error = dbPath + " is damaged (" + why + ") and " + moveError;
             return false;
         }
-        Log::Error("PlayerPrefs: " + dbPath + " is damaged (" + why + "); it was kept unchanged as " + keptAs +
+        Log::Error("PlayerPrefs: " + dbPath + " is damaged (" + why +
+                   "); it was kept unchanged as " + keptAs +
                    " and the game starts with empty preferences");
         values.clear();
         r = OpenDb(dbPath, db, p.st, values, why);
@@ -318,7 +333,9 @@ void PlayerPrefs::Close() {
     p.clearAll = false;
 }
 
-bool PlayerPrefs::IsOpen() { return P().db != nullptr; }
+bool PlayerPrefs::IsOpen() {
+    return P().db != nullptr;
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     Ensure();
@@ -383,7 +400,8 @@ bool PlayerPrefs::Save() {
 
 bool PlayerPrefs::Save(std::string& error) {
     if (!Ensure()) {
-        error = DataDir::Get().empty() ? "no data dir is set" : "the store of " + DataDir::Get() + " is not open";
+        error = DataDir::Get().empty() ? "no data dir is set"
+                                       : "the store of " + DataDir::Get() + " is not open";
         return false;
     }
     PrefsState& p = P();
@@ -400,10 +418,15 @@ bool PlayerPrefs::Save(std::string& error) {
             const Value& v = it->second;
             sqlite3_bind_int(s, 2, static_cast<int>(v.kind));
             switch (v.kind) {
-                case Kind::Int: sqlite3_bind_int64(s, 3, v.i); break;
-                case Kind::Float: sqlite3_bind_double(s, 3, v.f); break;
+                case Kind::Int:
+                    sqlite3_bind_int64(s, 3, v.i);
+                    break;
+                case Kind::Float:
+                    sqlite3_bind_double(s, 3, v.f);
+                    break;
                 case Kind::String:
-                    sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()),
+                                      SQLITE_STATIC);
                     break;
             }
         }

@@ -43,7 +43,8 @@ bool ParseTarget(const std::string& text, CallTarget& out) {
 
 std::string PathOf(const GameObject* obj) {
     std::string path = obj->name;
-    for (Transform* p = obj->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    for (Transform* p = obj->transform()->parent(); p; p = p->parent())
+        path = p->gameObject()->name + "/" + path;
     return path;
 }
 
@@ -80,16 +81,19 @@ bool Validate(const nlohmann::json& action, std::string& error) {
     }
     const HandlerInfo* h = type->FindHandler(t.method);
     if (!h) {
-        error = "call \"" + v.get<std::string>() + "\": " + t.type + " has no handler \"" + t.method + "\"";
+        error = "call \"" + v.get<std::string>() + "\": " + t.type + " has no handler \"" +
+                t.method + "\"";
         return false;
     }
     const bool hasArg = action.contains("arg");
     if (h->takesArgument && !hasArg) {
-        error = "call \"" + v.get<std::string>() + "\": " + t.type + "." + t.method + " takes an argument; add \"arg\"";
+        error = "call \"" + v.get<std::string>() + "\": " + t.type + "." + t.method +
+                " takes an argument; add \"arg\"";
         return false;
     }
     if (!h->takesArgument && hasArg) {
-        error = "call \"" + v.get<std::string>() + "\": " + t.type + "." + t.method + " takes no argument";
+        error = "call \"" + v.get<std::string>() + "\": " + t.type + "." + t.method +
+                " takes no argument";
         return false;
     }
     return true;
@@ -126,7 +130,8 @@ void Execute(const nlohmann::json& action) {
         }
         if (found.size() > 1) {
             std::string paths;
-            for (Component* c : found) paths += (paths.empty() ? "\"" : ", \"") + PathOf(c->gameObject()) + "\"";
+            for (Component* c : found)
+                paths += (paths.empty() ? "\"" : ", \"") + PathOf(c->gameObject()) + "\"";
             Log::Error(what + std::to_string(found.size()) + " live " + t.type + " (" + paths +
                        "); name one as \"Path/To/Object:" + t.type + "." + t.method + "\"");
             return;

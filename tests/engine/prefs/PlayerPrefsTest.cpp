@@ -69,8 +69,10 @@ TEST_F(PrefsTest, ValuesOfEveryKindSurviveSaveAndReopen) {
         {"long", long600},
         {"名字", "值"},
     };
-    const std::pair<const char*, int> ints[] = {{"zero", 0}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}};
-    const std::pair<const char*, float> floats[] = {{"tenth", 0.1f}, {"negative", -3.25f}, {"tiny", 1e-30f}};
+    const std::pair<const char*, int> ints[] = {
+        {"zero", 0}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}};
+    const std::pair<const char*, float> floats[] = {
+        {"tenth", 0.1f}, {"negative", -3.25f}, {"tiny", 1e-30f}};
 
     for (const auto& c : strings) PlayerPrefs::SetString(c.key, c.value);
     for (const auto& [k, v] : ints) PlayerPrefs::SetInt(k, v);
@@ -174,10 +176,12 @@ TEST_F(PrefsTest, SaveThenKillKeepsTheValueSetThenKillLosesIt) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "child ended with status " << status;
 
     std::string error;
-    ASSERT_TRUE(PlayerPrefs::Open(dataDir, error)) << error << " (the dead child's lock must be gone)";
+    ASSERT_TRUE(PlayerPrefs::Open(dataDir, error))
+        << error << " (the dead child's lock must be gone)";
     EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10"), record);
     EXPECT_FALSE(PlayerPrefs::HasKey("MergeContentv1"));
 }
@@ -188,7 +192,8 @@ TEST_F(PrefsTest, SecondProcessOnTheDataDirIsRefusedAndChangesNothing) {
     const std::string before = ReadBytes(file()) + ReadBytes(file() + "-wal");
 
     std::string output;
-    const std::string run = Testing::UpfloatBinary() + " --headless --frames 2 --data-dir '" + dataDir + "'";
+    const std::string run =
+        Testing::UpfloatBinary() + " --headless --frames 2 --data-dir '" + dataDir + "'";
     EXPECT_EQ(Testing::RunCommand(run, output), 1) << output;
     EXPECT_NE(output.find("is in use by another upfloat process"), std::string::npos) << output;
     EXPECT_EQ(ReadBytes(file()) + ReadBytes(file() + "-wal"), before);
@@ -209,22 +214,25 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideWholeAndTheStoreStartsEmpty) {
         void (*make)(const std::string& path);
     };
     const Case cases[] = {
-        {"text, not a database", [](const std::string& path) { WriteBytes(path, "{\"gem\": 5} not sqlite\n"); }},
+        {"text, not a database",
+         [](const std::string& path) { WriteBytes(path, "{\"gem\": 5} not sqlite\n"); }},
         {"a database with a foreign prefs table",
          [](const std::string& path) {
              sqlite3* db = nullptr;
              sqlite3_open(path.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE prefs (name TEXT); INSERT INTO prefs VALUES ('x');", nullptr, nullptr,
-                          nullptr);
+             sqlite3_exec(db, "CREATE TABLE prefs (name TEXT); INSERT INTO prefs VALUES ('x');",
+                          nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
-        // Page 3 is the key index: a plain read of every row never touches it, but the next save would.
+        // Page 3 is the key index: a plain read of every row never touches it, but the next save
+        // would.
         {"a store of ours with a broken index page",
          [](const std::string& path) {
              const std::string dir = fs::path(path).parent_path().string();
              std::string error;
              if (!PlayerPrefs::Open(dir, error)) return;
-             for (int i = 0; i < 40; ++i) PlayerPrefs::SetString("k" + std::to_string(i), std::string(600, 'v'));
+             for (int i = 0; i < 40; ++i)
+                 PlayerPrefs::SetString("k" + std::to_string(i), std::string(600, 'v'));
              PlayerPrefs::Save();
              PlayerPrefs::Close();  // checkpoints: every page is in the main file now
              std::string bytes = ReadBytes(path);
@@ -250,7 +258,8 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideWholeAndTheStoreStartsEmpty) {
 
         auto kept = DamagedCopies(dir);
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(ReadBytes(kept[0].string()), original) << "the damaged file is kept byte for byte";
+        EXPECT_EQ(ReadBytes(kept[0].string()), original)
+            << "the damaged file is kept byte for byte";
         bool told = false;
         for (const auto& r : Trace::Of("log")) {
             const std::string text = r["text"];
@@ -273,7 +282,7 @@ TEST_F(PrefsTest, NewDataDirIsOwnerOnly) {
     const std::string dir = Testing::MakeTempDir("owner") + "/nested/upfloat";
     std::string error;
     ASSERT_TRUE(DataDir::Set(dir, error)) << error;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
