@@ -218,6 +218,17 @@ TEST_F(BootTest, TheHapticVariantTurnsHapticsBackOnAndKeepsThePlayersSoundChoice
     EXPECT_EQ(*(off + 1), "haptics on");
 }
 
+TEST_F(BootTest, ABootSceneWithoutItsSaveObjectReportsTheVariantItCannotApply) {
+    Boot(0.2, {{"MergeAndSound", 2}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    Engine::Object::DestroyImmediate(SaveLoad::I->gameObject());
+    Seconds(1.0);
+    bool reported = false;
+    for (const auto& r : Trace::Of("log")) reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
 TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
     struct Case {
         const char* text;
