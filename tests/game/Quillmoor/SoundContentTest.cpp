@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
+#include "engine/serial/ContentLoader.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "game/flow/SaveLoad.h"
@@ -104,6 +106,38 @@ TEST_F(SoundContentTest, FaultsInTheSoundTableNameTheEntry) {
             << c.entry;
         EXPECT_NE(error.find(c.inMessage), std::string::npos) << c.entry << " -> " << error;
         EXPECT_NE(error.find("soundInfos"), std::string::npos) << c.entry << " -> " << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own sound objects: every id has a clip, the music is on the music channel, and the
+// indexes the game plays carry clips.
+using GameSounds = Engine::Testing::TestWorld;
+
+TEST_F(GameSounds, TheGamesSoundTableCoversEveryIdAndTheControllersIndexes) {
+    std::string error;
+    Engine::GameObject* sounds = Engine::Object::Instantiate(Engine::ContentLoader::LoadTemplate("Prefabs/Sounds", error));
+    ASSERT_NE(sounds, nullptr) << error;
+    auto* manager = Quillmoor::SoundManager::instance_sound;
+    ASSERT_NE(manager, nullptr);
+    for (int id = 0; id < static_cast<int>(std::size(Engine::EnumNames<Enums::SoundId>::names)); ++id) {
+        const Quillmoor::SoundInfo* entry = nullptr;
+        for (const auto& info : manager->soundInfos)
+            if (static_cast<int>(info.id) == id && !entry) entry = &info;
+        ASSERT_NE(entry, nullptr) << Engine::EnumNames<Enums::SoundId>::names[id];
+        EXPECT_TRUE(entry->clip) << Engine::EnumNames<Enums::SoundId>::names[id];
+        EXPECT_EQ(entry->type, id == 0 ? Enums::SoundType::SoundMusic : Enums::SoundType::SoundEffect)
+            << Engine::EnumNames<Enums::SoundId>::names[id];
+    }
+    ASSERT_NE(SoundController::I, nullptr);
+    for (int index : {2, 3, 4, 5, 6, 11}) {
+        ASSERT_LT(static_cast<size_t>(index), SoundController::I->SoundAudioSources.size());
+        const auto& source = SoundController::I->SoundAudioSources[static_cast<size_t>(index)];
+        ASSERT_TRUE(source) << index;
+        EXPECT_TRUE(source->clip) << index;
     }
 }
 
