@@ -79,7 +79,12 @@ int main(int argc, char** argv) {
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
                         std::to_string(SceneManager::BuildList().size()) + " scenes",
                     2);
-    if (!SceneManager::LoadSceneNow(opt.scene, error)) return Fail(error, 1);
+    if (!SceneManager::LoadSceneNow(opt.scene, error)) {
+        // A failed build leaves its objects marked dead; they must go before the process's
+        // statics do.
+        World::Reset();
+        return Fail(error, 1);
+    }
 
     long frames;
     if (opt.frames) frames = *opt.frames;

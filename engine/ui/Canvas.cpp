@@ -33,7 +33,8 @@ float Canvas::ScaleFor(Vector2 screenPixels, Vector2 reference) {
 }
 
 float Canvas::scaleFactor() const {
-    return ScaleFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, referenceResolution);
+    return ScaleFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)},
+                    referenceResolution);
 }
 
 UiNode Canvas::RootNode() const {
@@ -41,9 +42,11 @@ UiNode Canvas::RootNode() const {
     n.canvas = const_cast<Canvas*>(this);
     const float s = std::max(scaleFactor(), 1e-6f);
     n.canvasScale = s;
-    const float w = static_cast<float>(Screen::width) / s, h = static_cast<float>(Screen::height) / s;
+    const float w = static_cast<float>(Screen::width) / s,
+                h = static_cast<float>(Screen::height) / s;
     n.rect = {-w * 0.5f, -h * 0.5f, w, h};
-    n.toScreen = Affine2::Translate({Screen::width * 0.5f, Screen::height * 0.5f}) * Affine2::Scale({s, s});
+    n.toScreen =
+        Affine2::Translate({Screen::width * 0.5f, Screen::height * 0.5f}) * Affine2::Scale({s, s});
     return n;
 }
 
@@ -64,7 +67,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
         if (!c || !c->isActiveAndEnabled()) continue;
         bool nested = false;
         for (Transform* p = c->transform()->parent(); p && !nested; p = p->parent())
-            if (Canvas* above = p->gameObject()->GetComponent<Canvas>(); above && above->enabled()) nested = true;
+            if (Canvas* above = p->gameObject()->GetComponent<Canvas>(); above && above->enabled())
+                nested = true;
         if (!nested) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* x, const Canvas* y) {

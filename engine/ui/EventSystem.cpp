@@ -31,7 +31,8 @@ void RaycastWalk(GameObject* obj, const UiNode& node, Vector2 p, GameObject*& to
     if (node.toScreen.IsDegenerate()) return;
     for (size_t i = 0, n = obj->componentCount(); i < n; ++i) {
         auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && !g->IsDestroyed() && Ui::NodeContains(node, p)) {
+        if (g && g->raycastTarget && g->isActiveAndEnabled() && !g->IsDestroyed() &&
+            Ui::NodeContains(node, p)) {
             top = obj;  // later in drawing order wins
             break;
         }
@@ -46,7 +47,8 @@ void RaycastWalk(GameObject* obj, const UiNode& node, Vector2 p, GameObject*& to
 /// The nearest object from `obj` up with an enabled component implementing H.
 template <class H>
 GameObject* HandlerOf(GameObject* obj) {
-    for (GameObject* o = obj; o; o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr) {
+    for (GameObject* o = obj; o;
+         o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr) {
         for (size_t i = 0, n = o->componentCount(); i < n; ++i) {
             Component* c = o->componentAt(i);
             if (dynamic_cast<H*>(c) && c->isActiveAndEnabled() && !c->IsDestroyed()) return o;
@@ -74,7 +76,8 @@ Vector2 PointerPosition() {
 
 std::string PathOf(const GameObject* obj) {
     std::string path = obj->name;
-    for (Transform* p = obj->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    for (Transform* p = obj->transform()->parent(); p; p = p->parent())
+        path = p->gameObject()->name + "/" + path;
     return path;
 }
 
@@ -126,14 +129,17 @@ void ScriptClick(const nlohmann::json& action) {
 struct Hooks {
     Hooks() {
         // After input is read (-100), before the frame's updates.
-        World::AddHook(Stage::FrameBegin, [] { EventSystem::Process(); }, -50);
+        World::AddHook(
+            Stage::FrameBegin, [] { EventSystem::Process(); }, -50);
         World::AddHook(Stage::Reset, [] { EventSystem::Reset(); });
         Script::RegisterAction(
             "click",
             [](const nlohmann::json& a, std::string& error) {
                 const nlohmann::json& v = a["click"];
                 if (!v.is_string() || v.get<std::string>().empty()) {
-                    error = "\"click\" must be the path of a UI object, such as \"Canvas/Menu/PlayButton\"";
+                    error =
+                        "\"click\" must be the path of a UI object, such as "
+                        "\"Canvas/Menu/PlayButton\"";
                     return false;
                 }
                 return true;
@@ -147,13 +153,18 @@ const Hooks hooks;
 
 GameObject* EventSystem::Raycast(Vector2 screenPoint) {
     GameObject* top = nullptr;
-    for (Canvas* c : Canvas::RootCanvases()) RaycastWalk(c->gameObject(), c->RootNode(), screenPoint, top);
+    for (Canvas* c : Canvas::RootCanvases())
+        RaycastWalk(c->gameObject(), c->RootNode(), screenPoint, top);
     return top;
 }
 
-GameObject* EventSystem::ClickHandlerOf(GameObject* obj) { return HandlerOf<IPointerClickHandler>(obj); }
+GameObject* EventSystem::ClickHandlerOf(GameObject* obj) {
+    return HandlerOf<IPointerClickHandler>(obj);
+}
 
-bool EventSystem::IsPointerOverUi() { return Raycast(PointerPosition()) != nullptr; }
+bool EventSystem::IsPointerOverUi() {
+    return Raycast(PointerPosition()) != nullptr;
+}
 
 GameObject* EventSystem::pressedObject() {
     PointerState& s = P();
@@ -172,7 +183,8 @@ void EventSystem::Process() {
         s.downHandler = HandlerOf<IPointerDownHandler>(hit);
         s.clickHandler = HandlerOf<IPointerClickHandler>(hit);
         PointerEventData e{pos, pos, hit};
-        Execute<IPointerDownHandler>(s.downHandler.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        Execute<IPointerDownHandler>(s.downHandler.Get(),
+                                     [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     }
     if (Input::GetMouseButtonUp(0) && s.pressed) {
         GameObject* hit = Raycast(pos);
@@ -183,10 +195,13 @@ void EventSystem::Process() {
         // Up goes to whatever took the press, wherever the pointer is now.
         if (down) Execute<IPointerUpHandler>(down, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         if (click && !click->IsDestroyed() && HandlerOf<IPointerClickHandler>(hit) == click)
-            Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+            Execute<IPointerClickHandler>(click,
+                                          [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
 }
 
-void EventSystem::Reset() { P() = PointerState{}; }
+void EventSystem::Reset() {
+    P() = PointerState{};
+}
 
 }  // namespace Engine

@@ -16,8 +16,8 @@ namespace Engine {
 class GameObject;
 
 struct PointerEventData {
-    Vector2 position;       ///< pixels, origin bottom-left
-    Vector2 pressPosition;  ///< where the press began
+    Vector2 position;           ///< pixels, origin bottom-left
+    Vector2 pressPosition;      ///< where the press began
     GameObject* hit = nullptr;  ///< the raycast target under the pointer (may be null on release)
 };
 

@@ -24,11 +24,13 @@ void Image::Populate(UiMesh& mesh, const UiNode& node) {
     const float px = node.toScreen.linearScale();
     float radius = 0;
     if (shape == ImageShape::RoundedRectangle) radius = cornerRadius * px;
-    if (shape == ImageShape::Circle) radius = std::min(node.rect.width, node.rect.height) * 0.5f * px;
+    if (shape == ImageShape::Circle)
+        radius = std::min(node.rect.width, node.rect.height) * 0.5f * px;
     if (shadowColor.a > 0) {
         Color s = shadowColor;
         s.a *= c.a;  // a fading image takes its shadow with it
-        const Rect r{node.rect.x + shadowOffset.x, node.rect.y + shadowOffset.y, node.rect.width, node.rect.height};
+        const Rect r{node.rect.x + shadowOffset.x, node.rect.y + shadowOffset.y, node.rect.width,
+                     node.rect.height};
         mesh.AddBox(node.toScreen, r, s, radius, std::max(shadowSoftness * px, 1.0f));
     }
     mesh.AddBox(node.toScreen, node.rect, c, radius, 0, sprite.Get());

@@ -18,7 +18,7 @@ class Image : public Graphic {
 public:
     Ref<Sprite> sprite;  ///< drawn tinted by the colour; none draws the flat colour
     ImageShape shape = ImageShape::Rectangle;
-    float cornerRadius = 24;  ///< canvas units, for rounded rectangles
+    float cornerRadius = 24;        ///< canvas units, for rounded rectangles
     Color shadowColor{0, 0, 0, 0};  ///< alpha 0: no shadow
     Vector2 shadowOffset{0, -8};    ///< canvas units
     float shadowSoftness = 16;      ///< blur spread (canvas units)

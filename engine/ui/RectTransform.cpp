@@ -87,7 +87,9 @@ bool ComputeNode(const GameObject* obj, UiNode& out) {
         // A canvas nested under another canvas lays out as an ordinary child of it.
         bool nested = false;
         for (Transform* p = obj->transform()->parent(); p && !nested; p = p->parent())
-            if (const Canvas* above = p->gameObject()->GetComponent<Canvas>(); above && above->enabled()) nested = true;
+            if (const Canvas* above = p->gameObject()->GetComponent<Canvas>();
+                above && above->enabled())
+                nested = true;
         if (!nested) {
             out = c->RootNode();
             return true;

@@ -31,7 +31,7 @@ class RectTransform final : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};  ///< fraction of the parent rect, (0, 0) lower left
     Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};         ///< fraction of this rect that sits at the anchored position
+    Vector2 pivot{0.5f, 0.5f};  ///< fraction of this rect that sits at the anchored position
     Vector2 sizeDelta{100.0f, 100.0f};  ///< size beyond the anchors' span (canvas units)
 
     /// The Transform's local (x, y): the pivot's offset from the anchor reference point.

@@ -12,9 +12,12 @@ Graphic* Selectable::graphic() const {
 void Selectable::UpdateTint() {
     Graphic* g = graphic();
     if (!g) return;
-    if (!isActiveAndEnabled()) g->SetTint(Color::white());
-    else if (!interactable) g->SetTint(disabledColor);
-    else g->SetTint(pressed_ ? pressedColor : normalColor);
+    if (!isActiveAndEnabled())
+        g->SetTint(Color::white());
+    else if (!interactable)
+        g->SetTint(disabledColor);
+    else
+        g->SetTint(pressed_ ? pressedColor : normalColor);
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
@@ -27,8 +30,12 @@ void Selectable::OnPointerUp(const PointerEventData&) {
     UpdateTint();
 }
 
-void Selectable::Awake() { UpdateTint(); }
-void Selectable::OnEnable() { UpdateTint(); }
+void Selectable::Awake() {
+    UpdateTint();
+}
+void Selectable::OnEnable() {
+    UpdateTint();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;

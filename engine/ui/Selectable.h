@@ -7,7 +7,10 @@
 
 namespace Engine {
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerClickHandler {
 public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;  ///< tinted by state; none: the Graphic on this object

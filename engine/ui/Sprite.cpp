@@ -21,11 +21,12 @@ std::map<std::string, std::unique_ptr<Sprite>>& Loaded() {
 
 struct Loader {
     Loader() {
-        Assets::RegisterLoader(typeid(Sprite), [](const std::string& path, std::string& error) -> Object* {
-            std::string full = Assets::Resolve(Assets::Root(), path, error);
-            if (full.empty()) return nullptr;
-            return Sprite::LoadFile(full, error);
-        });
+        Assets::RegisterLoader(typeid(Sprite),
+                               [](const std::string& path, std::string& error) -> Object* {
+                                   std::string full = Assets::Resolve(Assets::Root(), path, error);
+                                   if (full.empty()) return nullptr;
+                                   return Sprite::LoadFile(full, error);
+                               });
     }
 };
 const Loader loader;
@@ -39,7 +40,8 @@ Sprite* Sprite::LoadFile(const std::string& path, std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        error = "image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
+        error = "image '" + path +
+                "': " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
         return nullptr;
     }
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);

@@ -47,7 +47,8 @@ const TextLayout& Text::LayoutFor(Rect rect, float pixelsPerUnit) {
     // Colour stays out of the cache key, so alpha fades never redo the layout.
     TextSettings s = Settings();
     s.color = Color::white();
-    if (text == cachedText_ && s == cachedSettings_ && rect == cachedRect_ && pixelsPerUnit == cachedScale_)
+    if (text == cachedText_ && s == cachedSettings_ && rect == cachedRect_ &&
+        pixelsPerUnit == cachedScale_)
         return cached_;
     Font* font = Font::Default();
     cached_ = font ? LayoutText(*font, text, s, rect, pixelsPerUnit) : TextLayout{};
@@ -73,7 +74,8 @@ void Text::Populate(UiMesh& mesh, const UiNode& node) {
                        std::fabs(m.d - node.canvasScale) < 1e-4f;
     const Color tintColor = tint();
     auto colorOf = [&](const LaidGlyph& g) {
-        Color c = g.colorFromTag ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
+        Color c =
+            g.colorFromTag ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
         return c * tintColor;
     };
     auto emit = [&](const LaidGlyph& g, Vector2 offset, Color c) {

@@ -16,12 +16,12 @@ struct NamedColor {
     uint32_t rgb;
 };
 constexpr NamedColor kNamed[] = {
-    {"aqua", 0x00FFFF},   {"black", 0x000000},     {"blue", 0x0000FF},   {"brown", 0xA52A2A},
-    {"cyan", 0x00FFFF},   {"darkblue", 0x0000A0},  {"fuchsia", 0xFF00FF}, {"green", 0x008000},
-    {"grey", 0x808080},   {"gray", 0x808080},      {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
-    {"magenta", 0xFF00FF}, {"maroon", 0x800000},   {"navy", 0x000080},   {"olive", 0x808000},
-    {"orange", 0xFFA500}, {"purple", 0x800080},    {"red", 0xFF0000},    {"silver", 0xC0C0C0},
-    {"teal", 0x008080},   {"white", 0xFFFFFF},     {"yellow", 0xFFFF00},
+    {"aqua", 0x00FFFF},    {"black", 0x000000},    {"blue", 0x0000FF},      {"brown", 0xA52A2A},
+    {"cyan", 0x00FFFF},    {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
+    {"magenta", 0xFF00FF}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xFFA500},  {"purple", 0x800080},   {"red", 0xFF0000},       {"silver", 0xC0C0C0},
+    {"teal", 0x008080},    {"white", 0xFFFFFF},    {"yellow", 0xFFFF00},
 };
 
 int HexDigit(char c) {
@@ -45,8 +45,9 @@ std::string_view Unquote(std::string_view v) {
 }
 
 bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF) ||
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF) ||
            (c >= 0x3000 && c <= 0x303F);
 }
 /// Punctuation that must not start a line.
@@ -59,7 +60,9 @@ bool NoLineEnd(char32_t c) {
     static constexpr std::u32string_view s = U"（《「『【〔〈([{";
     return s.find(c) != std::u32string_view::npos;
 }
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 struct Stack {
     std::vector<Color> colors;
@@ -73,7 +76,8 @@ bool ApplyTag(std::string_view tag, Stack& st) {
     if (closing) tag.remove_prefix(1);
     const size_t eq = tag.find('=');
     const std::string name = Lower(tag.substr(0, eq));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view{} : Unquote(tag.substr(eq + 1));
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view{} : Unquote(tag.substr(eq + 1));
     if (closing) {
         if (eq != std::string_view::npos) return false;
         if (name == "color" && !st.colors.empty()) return st.colors.pop_back(), true;
@@ -93,7 +97,8 @@ bool ApplyTag(std::string_view tag, Stack& st) {
     if (name == "size") {
         float v = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec != std::errc() || p != value.data() + value.size() || !(v > 0) || v > 1000) return false;
+        if (ec != std::errc() || p != value.data() + value.size() || !(v > 0) || v > 1000)
+            return false;
         st.sizes.push_back(v);
         return true;
     }
@@ -115,15 +120,19 @@ int PixelSize(float size, float pixelsPerUnit) {
 }
 
 float Advance(Font& font, const StyledChar& c, const StyledChar* prev, float ppu) {
-    if (c.codepoint == U'\t') return Advance(font, StyledChar{U' ', c.color, false, c.size, false, c.bold, c.italic}, nullptr, ppu) * 4;
+    if (c.codepoint == U'\t')
+        return Advance(font, StyledChar{U' ', c.color, false, c.size, false, c.bold, c.italic},
+                       nullptr, ppu) *
+               4;
     const int px = PixelSize(c.size, ppu);
     float a = font.GetGlyph(c.codepoint, px, c.bold).advance;
-    if (prev && prev->size == c.size) a += font.Kerning(prev->codepoint, c.codepoint, static_cast<float>(px));
+    if (prev && prev->size == c.size)
+        a += font.Kerning(prev->codepoint, c.codepoint, static_cast<float>(px));
     return a / ppu;
 }
 
-std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars, const TextSettings& s, float maxWidth,
-                             float ppu) {
+std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars,
+                             const TextSettings& s, float maxWidth, float ppu) {
     std::vector<Line> lines;
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
     size_t begin = 0;
@@ -132,12 +141,11 @@ std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars, c
     auto widthOf = [&](size_t b, size_t e) {
         float w = 0;
         while (e > b && IsSpace(chars[e - 1].codepoint)) --e;  // trailing blanks take no room
-        for (size_t k = b; k < e; ++k) w += Advance(font, chars[k], k > b ? &chars[k - 1] : nullptr, ppu);
+        for (size_t k = b; k < e; ++k)
+            w += Advance(font, chars[k], k > b ? &chars[k - 1] : nullptr, ppu);
         return w;
     };
-    auto finish = [&](size_t e) {
-        lines.push_back({begin, e, widthOf(begin, e), 0, 0});
-    };
+    auto finish = [&](size_t e) { lines.push_back({begin, e, widthOf(begin, e), 0, 0}); };
     for (size_t i = 0; i < chars.size(); ++i) {
         const char32_t cp = chars[i].codepoint;
         if (cp == U'\n') {
@@ -149,8 +157,10 @@ std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars, c
         }
         if (i > begin) {
             const char32_t before = chars[i - 1].codepoint;
-            if (IsSpace(before) && !IsSpace(cp)) lastBreak = i;
-            else if ((IsCjk(before) || IsCjk(cp)) && !IsSpace(cp) && !NoLineStart(cp) && !NoLineEnd(before))
+            if (IsSpace(before) && !IsSpace(cp))
+                lastBreak = i;
+            else if ((IsCjk(before) || IsCjk(cp)) && !IsSpace(cp) && !NoLineStart(cp) &&
+                     !NoLineEnd(before))
                 lastBreak = i;
         }
         const float adv = Advance(font, chars[i], i > begin ? &chars[i - 1] : nullptr, ppu);
@@ -160,7 +170,8 @@ std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars, c
             begin = at;
             lastBreak = 0;
             pen = 0;
-            for (size_t k = begin; k < i; ++k) pen += Advance(font, chars[k], k > begin ? &chars[k - 1] : nullptr, ppu);
+            for (size_t k = begin; k < i; ++k)
+                pen += Advance(font, chars[k], k > begin ? &chars[k - 1] : nullptr, ppu);
         }
         pen += adv;
     }
@@ -168,7 +179,8 @@ std::vector<Line> BreakLines(Font& font, const std::vector<StyledChar>& chars, c
     return lines;
 }
 
-TextLayout Place(Font& font, const std::vector<StyledChar>& chars, const TextSettings& s, Rect rect, float ppu) {
+TextLayout Place(Font& font, const std::vector<StyledChar>& chars, const TextSettings& s, Rect rect,
+                 float ppu) {
     TextLayout out;
     out.fontSize = s.fontSize;
     std::vector<Line> lines = BreakLines(font, chars, s, rect.width, ppu);
@@ -201,7 +213,8 @@ TextLayout Place(Font& font, const std::vector<StyledChar>& chars, const TextSet
     const float pageSize = static_cast<float>(Font::PageSize);
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
-        if (s.verticalOverflow == VerticalWrapMode::Truncate && top - l.height < rect.yMin() - 1e-3f) {
+        if (s.verticalOverflow == VerticalWrapMode::Truncate &&
+            top - l.height < rect.yMin() - 1e-3f) {
             out.fits = false;
             break;
         }
@@ -211,11 +224,14 @@ TextLayout Place(Font& font, const std::vector<StyledChar>& chars, const TextSet
         // Baselines on whole pixels keep glyph bitmaps unblurred when the label is not scaled.
         const float baseline = std::round((top - l.ascent) * ppu) / ppu;
         size_t b = l.begin;
-        while (b < l.end && IsSpace(chars[b].codepoint) && b > 0 && chars[b - 1].codepoint != U'\n') ++b;  // wrapped lines drop leading blanks
+        while (b < l.end && IsSpace(chars[b].codepoint) && b > 0 && chars[b - 1].codepoint != U'\n')
+            ++b;  // wrapped lines drop leading blanks
         for (size_t k = b; k < l.end; ++k) {
             const StyledChar& c = chars[k];
             x += (k > b && chars[k - 1].size == c.size)
-                     ? font.Kerning(chars[k - 1].codepoint, c.codepoint, static_cast<float>(PixelSize(c.size, ppu))) / ppu
+                     ? font.Kerning(chars[k - 1].codepoint, c.codepoint,
+                                    static_cast<float>(PixelSize(c.size, ppu))) /
+                           ppu
                      : 0.0f;
             if (c.codepoint == U'\t') {
                 x += Advance(font, c, nullptr, ppu);
@@ -267,7 +283,8 @@ bool ParseColorName(std::string_view value, Color& out) {
     const std::string name = Lower(value);
     for (const NamedColor& n : kNamed)
         if (name == n.name) {
-            out = {((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f, (n.rgb & 0xFF) / 255.0f, 1.0f};
+            out = {((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f,
+                   (n.rgb & 0xFF) / 255.0f, 1.0f};
             return true;
         }
     return false;
@@ -278,12 +295,14 @@ std::vector<StyledChar> ParseRichText(std::string_view text, const TextSettings&
     out.reserve(text.size());
     Stack st;
     const bool baseBold = s.fontStyle == FontStyle::Bold || s.fontStyle == FontStyle::BoldAndItalic;
-    const bool baseItalic = s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic;
+    const bool baseItalic =
+        s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic;
     for (size_t i = 0; i < text.size();) {
         if (s.richText && text[i] == '<') {
             size_t close = text.find('>', i + 1);
             size_t nextOpen = text.find('<', i + 1);
-            if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close) &&
+            if (close != std::string_view::npos &&
+                (nextOpen == std::string_view::npos || nextOpen > close) &&
                 ApplyTag(text.substr(i + 1, close - i - 1), st)) {
                 i = close + 1;
                 continue;
@@ -308,7 +327,8 @@ std::vector<StyledChar> ParseRichText(std::string_view text, const TextSettings&
     return out;
 }
 
-TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& settings, Rect rect, float pixelsPerUnit) {
+TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& settings, Rect rect,
+                      float pixelsPerUnit) {
     const float ppu = std::max(pixelsPerUnit, 1e-3f);
     std::vector<StyledChar> chars = ParseRichText(text, settings);
     if (!settings.bestFit) return Place(font, chars, settings, rect, ppu);
@@ -321,14 +341,17 @@ TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& set
             if (!c.sizeFromTag) c.size = s.fontSize;
         return Place(font, chars, s, rect, ppu);
     };
-    int lo = std::max(1, std::min(settings.minSize, settings.maxSize)), hi = std::max(lo, settings.maxSize);
+    int lo = std::max(1, std::min(settings.minSize, settings.maxSize)),
+        hi = std::max(lo, settings.maxSize);
     TextLayout best = withSize(hi);
     if (best.fits) return best;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
         TextLayout l = withSize(mid);
-        if (l.fits) lo = mid;
-        else hi = mid;
+        if (l.fits)
+            lo = mid;
+        else
+            hi = mid;
     }
     return withSize(lo);
 }

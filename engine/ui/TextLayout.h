@@ -62,11 +62,11 @@ struct StyledChar {
 
 struct LaidGlyph {
     char32_t codepoint = 0;
-    Rect quad;          ///< where the bitmap goes, in the label's local units
-    float baseline = 0;  ///< y of the baseline (local units), for italic slant
-    int page = 0;        ///< atlas page
+    Rect quad;                             ///< where the bitmap goes, in the label's local units
+    float baseline = 0;                    ///< y of the baseline (local units), for italic slant
+    int page = 0;                          ///< atlas page
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  ///< atlas texel rect, v0 the top row
-    int pixelWidth = 0, pixelHeight = 0;    ///< bitmap size (px)
+    int pixelWidth = 0, pixelHeight = 0;   ///< bitmap size (px)
     Color color;
     bool colorFromTag = false;  ///< a <color> span set it (else it is the label's colour)
     bool italic = false;
@@ -76,17 +76,18 @@ struct LaidGlyph {
 struct TextLayout {
     std::vector<LaidGlyph> glyphs;  ///< visible glyphs (blanks left out)
     int lineCount = 0;
-    float width = 0;   ///< widest line (local units)
-    float height = 0;  ///< all lines
+    float width = 0;     ///< widest line (local units)
+    float height = 0;    ///< all lines
     float fontSize = 0;  ///< base size used (after best fit)
-    bool fits = true;  ///< every line fits the rect
+    bool fits = true;    ///< every line fits the rect
 };
 
 /// Splits rich text into styled characters (tags removed when `rich`).
 std::vector<StyledChar> ParseRichText(std::string_view text, const TextSettings& settings);
 /// Lays text out in `rect` (local units); `pixelsPerUnit` is the screen pixels per canvas unit,
 /// the size glyphs are rasterised at.
-TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& settings, Rect rect, float pixelsPerUnit);
+TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& settings, Rect rect,
+                      float pixelsPerUnit);
 /// Reads "#RRGGBB", "#RRGGBBAA" or a colour name; false when neither.
 bool ParseColorName(std::string_view value, Color& out);
 

@@ -22,7 +22,8 @@ bool PersistentCall::Invoke(const nlohmann::json* eventArg, std::string& error) 
     const TypeInfo* type = TypeOf(c);
     const HandlerInfo* h = type ? type->FindHandler(method) : nullptr;
     if (!h) {
-        error = "no handler \"" + method + "\" on " + (type ? type->name : std::string("an unregistered type"));
+        error = "no handler \"" + method + "\" on " +
+                (type ? type->name : std::string("an unregistered type"));
         return false;
     }
     const nlohmann::json* given = nullptr;
@@ -36,9 +37,10 @@ void ReportFailedCall(const PersistentCall& call, const std::string& error) {
     Log::Warning("UI event: call of \"" + call.method + "\" skipped: " + error);
 }
 
-bool ReadPersistentCall(PersistentCall& call, const nlohmann::json& j, bool eventHasValue, ReadContext& ctx,
-                        std::string& error) {
-    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
+bool ReadPersistentCall(PersistentCall& call, const nlohmann::json& j, bool eventHasValue,
+                        ReadContext& ctx, std::string& error) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("method") ||
+        !j["method"].is_string()) {
         error = "expected {\"target\": {\"ref\": id, \"component\": Type}, \"method\": name}";
         return false;
     }
@@ -49,7 +51,9 @@ bool ReadPersistentCall(PersistentCall& call, const nlohmann::json& j, bool even
         }
     const nlohmann::json& t = j["target"];
     if (!t.is_object() || !t.contains("component") || !t["component"].is_string()) {
-        error = "\"target\" must name the component whose handler runs: {\"ref\": id, \"component\": Type}";
+        error =
+            "\"target\" must name the component whose handler runs: {\"ref\": id, \"component\": "
+            "Type}";
         return false;
     }
     const std::string typeName = t["component"].get<std::string>();

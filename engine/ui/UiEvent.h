@@ -1,8 +1,10 @@
 #pragma once
 // UiEvent: what a button click or a toggle change calls. Content binds handlers by name:
 //
-//   "onClick": [ { "target": { "ref": "ui", "component": "UiManager" }, "method": "OnClickPlayButton" },
-//                { "target": { "ref": "ui", "component": "UiManager" }, "method": "BgFadeChange", "arg": 0.7 } ]
+//   "onClick": [ { "target": { "ref": "ui", "component": "UiManager" }, "method":
+//   "OnClickPlayButton" },
+//                { "target": { "ref": "ui", "component": "UiManager" }, "method": "BgFadeChange",
+//                "arg": 0.7 } ]
 //
 // A handler that takes an argument gets "arg" when given, else the event's own value (a
 // toggle's new state). Code adds listeners with AddListener; copies keep the bound calls only.
@@ -38,8 +40,12 @@ public:
         return *this;
     }
 
-    EventToken AddListener(std::function<void(Args...)> fn) { return listeners_.Add(std::move(fn)); }
-    EventToken AddListener(Object* owner, std::function<void(Args...)> fn) { return listeners_.Add(owner, std::move(fn)); }
+    EventToken AddListener(std::function<void(Args...)> fn) {
+        return listeners_.Add(std::move(fn));
+    }
+    EventToken AddListener(Object* owner, std::function<void(Args...)> fn) {
+        return listeners_.Add(owner, std::move(fn));
+    }
     void RemoveListener(EventToken token) { listeners_.Remove(token); }
     void RemoveAllListeners() { listeners_.RemoveAll(); }
     /// Runs the bound calls in order, then the code listeners.
@@ -53,11 +59,13 @@ namespace detail {
 void ReportFailedCall(const PersistentCall& call, const std::string& error);
 template <class... Args>
 nlohmann::json EventArgument(Args... args) {
-    if constexpr (sizeof...(Args) == 0) return nullptr;
-    else return nlohmann::json(args...);
+    if constexpr (sizeof...(Args) == 0)
+        return nullptr;
+    else
+        return nlohmann::json(args...);
 }
-bool ReadPersistentCall(PersistentCall& call, const nlohmann::json& j, bool eventHasValue, ReadContext& ctx,
-                        std::string& error);
+bool ReadPersistentCall(PersistentCall& call, const nlohmann::json& j, bool eventHasValue,
+                        ReadContext& ctx, std::string& error);
 }  // namespace detail
 
 template <class... Args>
@@ -67,16 +75,20 @@ void UiEvent<Args...>::Invoke(Args... args) {
     const std::vector<PersistentCall> now = calls;
     for (const PersistentCall& c : now) {
         std::string error;
-        if (!c.Invoke(sizeof...(Args) ? &value : nullptr, error)) detail::ReportFailedCall(c, error);
+        if (!c.Invoke(sizeof...(Args) ? &value : nullptr, error))
+            detail::ReportFailedCall(c, error);
     }
     listeners_.Invoke(args...);
 }
 
 template <class... Args>
 struct FieldCodec<UiEvent<Args...>> {
-    static bool Read(UiEvent<Args...>& v, const nlohmann::json& j, ReadContext& ctx, std::string& error) {
+    static bool Read(UiEvent<Args...>& v, const nlohmann::json& j, ReadContext& ctx,
+                     std::string& error) {
         if (!j.is_array()) {
-            error = "expected a list of {\"target\": {\"ref\": id, \"component\": Type}, \"method\": name}";
+            error =
+                "expected a list of {\"target\": {\"ref\": id, \"component\": Type}, \"method\": "
+                "name}";
             return false;
         }
         v.calls.assign(j.size(), {});
@@ -92,7 +104,8 @@ struct FieldCodec<UiEvent<Args...>> {
     static nlohmann::json Write(const UiEvent<Args...>& v) {
         nlohmann::json a = nlohmann::json::array();
         for (const PersistentCall& c : v.calls) {
-            nlohmann::json o{{"target", FieldCodec<Ref<Component>>::Write(c.target)}, {"method", c.method}};
+            nlohmann::json o{{"target", FieldCodec<Ref<Component>>::Write(c.target)},
+                             {"method", c.method}};
             if (!c.arg.is_null()) o["arg"] = c.arg;
             a.push_back(std::move(o));
         }

@@ -22,7 +22,8 @@ void UiMesh::Begin(UiTexture texture) {
     batches.push_back({texture, static_cast<uint32_t>(vertices.size()), 0});
 }
 
-void UiMesh::AddBox(const Affine2& m, Rect r, Color color, float radiusPx, float softPx, const Sprite* sprite) {
+void UiMesh::AddBox(const Affine2& m, Rect r, Color color, float radiusPx, float softPx,
+                    const Sprite* sprite) {
     if (color.a <= 0 || m.IsDegenerate()) return;
     UiTexture tex;
     if (sprite) {
@@ -36,29 +37,56 @@ void UiMesh::AddBox(const Affine2& m, Rect r, Color color, float radiusPx, float
     const float pad = softPx > 0 ? softPx / scale : 0.0f;  // local units
     const Vector2 c = r.center();
     const Rect q{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
-    const Vector2 lp[4] = {{q.xMin(), q.yMin()}, {q.xMin(), q.yMax()}, {q.xMax(), q.yMax()}, {q.xMax(), q.yMin()}};
+    const Vector2 lp[4] = {
+        {q.xMin(), q.yMin()}, {q.xMin(), q.yMax()}, {q.xMax(), q.yMax()}, {q.xMax(), q.yMin()}};
     UiVertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vector2 s = m.Apply(lp[i]);
         // Sprite coordinates run over the rect itself, v = 0 at the top row of the image.
         const float u = r.width > 0 ? (lp[i].x - r.x) / r.width : 0;
         const float vv = r.height > 0 ? 1.0f - (lp[i].y - r.y) / r.height : 0;
-        v[i] = {s.x, s.y, u, vv, color.r, color.g, color.b, color.a, (lp[i].x - c.x) * scale,
-                (lp[i].y - c.y) * scale, hw, hh, radius, softPx,
+        v[i] = {s.x,
+                s.y,
+                u,
+                vv,
+                color.r,
+                color.g,
+                color.b,
+                color.a,
+                (lp[i].x - c.x) * scale,
+                (lp[i].y - c.y) * scale,
+                hw,
+                hh,
+                radius,
+                softPx,
                 static_cast<float>(sprite ? UiFill::Sprite : UiFill::Shape)};
     }
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(v[i]);
     batches.back().count += 6;
 }
 
-void UiMesh::AddGlyph(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color, int page) {
+void UiMesh::AddGlyph(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color,
+                      int page) {
     if (color.a <= 0) return;
     Begin({UiTextureKind::FontPage, page, nullptr});
     const float uv[4][2] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
     UiVertex v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = {corners[i].x, corners[i].y, uv[i][0], uv[i][1], color.r, color.g, color.b, color.a,
-                0, 0, 0, 0, 0, 0, static_cast<float>(UiFill::Glyph)};
+        v[i] = {corners[i].x,
+                corners[i].y,
+                uv[i][0],
+                uv[i][1],
+                color.r,
+                color.g,
+                color.b,
+                color.a,
+                0,
+                0,
+                0,
+                0,
+                0,
+                0,
+                static_cast<float>(UiFill::Glyph)};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(v[i]);
     batches.back().count += 6;
 }
@@ -68,7 +96,8 @@ namespace {
 void Walk(UiMesh& mesh, const GameObject* obj, const UiNode& node) {
     if (node.toScreen.IsDegenerate()) return;  // scaled to 0: nothing below shows
     for (size_t i = 0, n = obj->componentCount(); i < n; ++i)
-        if (auto* g = dynamic_cast<Graphic*>(obj->componentAt(i)); g && g->isActiveAndEnabled() && !g->IsDestroyed())
+        if (auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
+            g && g->isActiveAndEnabled() && !g->IsDestroyed())
             g->Populate(mesh, node);
     for (Transform* child : obj->transform()->children()) {
         const GameObject* c = child->gameObject();

@@ -54,10 +54,12 @@ public:
     }
     /// A rounded box over local rect `r` mapped by `m`; radius and softness in pixels. A shape
     /// with softness spreads that far outside the rect (soft shadows).
-    void AddBox(const Affine2& m, Rect r, Color color, float radiusPx, float softPx, const Sprite* sprite = nullptr);
+    void AddBox(const Affine2& m, Rect r, Color color, float radiusPx, float softPx,
+                const Sprite* sprite = nullptr);
     /// A glyph quad: four screen corners (lower-left, upper-left, upper-right, lower-right) and
     /// the atlas texel rect (u0, v0 top-left, u1, v1 bottom-right).
-    void AddGlyph(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color, int page);
+    void AddGlyph(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color,
+                  int page);
 
 private:
     void Begin(UiTexture texture);

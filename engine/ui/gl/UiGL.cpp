@@ -67,7 +67,12 @@ void main() {
     // Hard edges get one pixel of antialiasing; shadows fade over their softness.
     float coverage = vShape.y > 0.0 ? 1.0 - smoothstep(-vShape.y, vShape.y, d) : clamp(0.5 - d, 0.0, 1.0);
     vec4 c = vColor;
-    if (fill == 2) c *= texture(uTexture, vUv);
+    if (fill == 2) {
+        // Sprites are stored premultiplied, so filtering never pulls in the colour of clear
+        // texels (dark fringes); the colour is straightened again after the filter.
+        vec4 t = texture(uTexture, vUv);
+        c *= vec4(t.rgb / max(t.a, 1.0 / 255.0), t.a);
+    }
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
@@ -110,14 +115,16 @@ public:
         if (mesh_.vertices.empty()) return;
 
         glUseProgram(program_);
-        glUniform2f(screenLoc_, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        glUniform2f(screenLoc_, static_cast<float>(Screen::width),
+                    static_cast<float>(Screen::height));
         glUniform1i(textureLoc_, 0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         const size_t bytes = mesh_.vertices.size() * sizeof(UiVertex);
         if (bytes > capacity_) {
             capacity_ = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr,
+                         GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
         for (const UiBatch& b : mesh_.batches) {
@@ -143,7 +150,8 @@ public:
 
 private:
     bool Init() {
-        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n"
+                                                    : "#version 330 core\n";
         std::string error;
         GLuint vs = Compile(GL_VERTEX_SHADER, head + VertexSource, error);
         GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, head + FragmentSource, error) : 0;
@@ -180,7 +188,8 @@ private:
         const GLsizei stride = sizeof(UiVertex);
         auto attrib = [&](GLuint index, GLint size, size_t offset) {
             glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset));
         };
         attrib(0, 2, offsetof(UiVertex, x));
         attrib(1, 2, offsetof(UiVertex, u));
@@ -210,10 +219,23 @@ private:
         return id;
     }
 
+    /// Premultiplied and mipmapped: icons are often drawn well below their pixel size.
+    static GLuint SpriteTexture(const Sprite& sprite) {
+        std::vector<uint8_t> px = sprite.pixels();
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                px[i + k] = static_cast<uint8_t>((px[i + k] * px[i + 3] + 127) / 255);
+        GLuint id = NewTexture(GL_RGBA8, GL_RGBA, sprite.width(), sprite.height(), px.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        return id;
+    }
+
     GLuint TextureFor(const UiTexture& t) {
         if (t.kind == UiTextureKind::FontPage) {
             Font* font = Font::Default();
-            if (!font || t.page < 0 || static_cast<size_t>(t.page) >= font->pages().size()) return white_;
+            if (!font || t.page < 0 || static_cast<size_t>(t.page) >= font->pages().size())
+                return white_;
             const FontAtlasPage& page = font->pages()[static_cast<size_t>(t.page)];
             Texture& tex = pages_[t.page];
             if (!tex.id) {
@@ -222,8 +244,8 @@ private:
             } else if (tex.version != page.version) {
                 glBindTexture(GL_TEXTURE_2D, tex.id);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED, GL_UNSIGNED_BYTE,
-                                page.pixels.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED,
+                                GL_UNSIGNED_BYTE, page.pixels.data());
                 tex.version = page.version;
             }
             return tex.id;
@@ -233,7 +255,7 @@ private:
             // take its place in memory.
             Texture& tex = sprites_[t.sprite->GetInstanceID()];
             if (!tex.id && t.sprite->width() > 0 && t.sprite->height() > 0)
-                tex.id = NewTexture(GL_RGBA8, GL_RGBA, t.sprite->width(), t.sprite->height(), t.sprite->pixels().data());
+                tex.id = SpriteTexture(*t.sprite);
             return tex.id ? tex.id : white_;
         }
         return white_;
@@ -255,7 +277,8 @@ UiGL& Backend() {
 
 struct Hooks {
     Hooks() {
-        World::AddHook(Stage::Render, [] { Backend().Draw(); }, UiOrder);
+        World::AddHook(
+            Stage::Render, [] { Backend().Draw(); }, UiOrder);
     }
 };
 const Hooks hooks;

@@ -5,7 +5,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiMesh.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace Engine::Testing {
@@ -32,15 +34,22 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
         {"pressed elsewhere, released on it", {{Op::Down, off}, {Op::Up, on}}, 0},
         {"pressed on it, released on another button", {{Op::Down, on}, {Op::Up, other}}, 0},
         {"not interactable", {{Op::SetInteractable, {}, false}, {Op::Down, on}, {Op::Up, on}}, 0},
-        {"made not interactable while held", {{Op::Down, on}, {Op::SetInteractable, {}, false}, {Op::Up, on}}, 0},
-        {"made interactable again", {{Op::SetInteractable, {}, false}, {Op::SetInteractable, {}, true},
-                                     {Op::Down, on}, {Op::Up, on}}, 1},
+        {"made not interactable while held",
+         {{Op::Down, on}, {Op::SetInteractable, {}, false}, {Op::Up, on}},
+         0},
+        {"made interactable again",
+         {{Op::SetInteractable, {}, false},
+          {Op::SetInteractable, {}, true},
+          {Op::Down, on},
+          {Op::Up, on}},
+         1},
     };
     for (const Case& c : cases) {
         World::Reset();
         GameObject* canvas = MakeCanvas();
         auto* button = MakeImage("Play", canvas, {0.5f, 0.5f}, {300, 120})->AddComponent<Button>();
-        auto* second = MakeImage("Shop", canvas, {0.5f, 0.5f}, {300, 120}, {0, 440})->AddComponent<Button>();
+        auto* second =
+            MakeImage("Shop", canvas, {0.5f, 0.5f}, {300, 120}, {0, 440})->AddComponent<Button>();
         int clicks = 0, secondClicks = 0;
         button->onClick.AddListener([&] { ++clicks; });
         second->onClick.AddListener([&] { ++secondClicks; });
@@ -85,13 +94,23 @@ TEST_F(PointerTest, HiddenPanelsCatchNothingAndTheTopmostTargetWins) {
     };
     const Case cases[] = {
         {"shown", [](GameObject*) {}, true},
-        {"scaled to 0", [](GameObject* p) { p->transform()->SetLocalScale({0, 0, 0}); }, false},
-        {"scaled to 0 on one axis", [](GameObject* p) { p->transform()->SetLocalScale({1, 0, 1}); }, false},
+        {"scaled to 0",
+         [](GameObject* p) {
+             p->transform()->SetLocalScale({0, 0, 0});
+         },
+         false},
+        {"scaled to 0 on one axis",
+         [](GameObject* p) {
+             p->transform()->SetLocalScale({1, 0, 1});
+         },
+         false},
         {"inactive", [](GameObject* p) { p->SetActive(false); }, false},
-        {"image not a raycast target", [](GameObject* p) {
+        {"image not a raycast target",
+         [](GameObject* p) {
              p->transform()->Find("Ok")->gameObject()->GetComponent<Image>()->raycastTarget = false;
              p->GetComponent<Image>()->raycastTarget = false;
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         World::Reset();
@@ -172,6 +191,49 @@ TEST_F(PointerTest, IsPointerOverUiFollowsTheTargetsUnderThePointer) {
     Input::PushPointerMove(Px(540, 900));
     Frames(1);
     EXPECT_FALSE(EventSystem::IsPointerOverUi());
+}
+
+// A tip made from a template under the canvas: each copy's button is bound to its own label, the
+// copy draws at once, and a delayed destroy takes it off the screen and out of the pointer's way.
+TEST_F(PointerTest, CopiesUnderTheCanvasBindToTheirOwnPartsAndGoAwayOnTime) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* back = MakeImage("Back", canvas, {0.5f, 0.5f}, {1080, 1920});
+    int backClicks = 0;
+    back->AddComponent<Button>()->onClick.AddListener([&] { ++backClicks; });
+
+    GameObject* original = MakeImage("Tip", canvas, {0.5f, 0.5f}, {500, 120});
+    GameObject* label = GameObject::Create("Label");
+    label->transform()->SetParent(original->transform(), false);
+    auto* text = label->AddComponent<Text>();
+    text->raycastTarget = false;
+    auto* button = original->AddComponent<Button>();
+    button->onClick.calls.push_back({text, "SetText", "tapped"});
+    original->SetActive(false);  // the template itself never shows
+
+    GameObject* copy = Object::Instantiate(original, canvas->transform());
+    copy->SetActive(true);
+    copy->transform()->Find("Label")->gameObject()->GetComponent<Text>()->SetText("钻石不足！！");
+    Object::Destroy(copy, 1.0f);
+    Frames(1);
+
+    auto tipGlyphs = [] {
+        UiMesh mesh;
+        Ui::BuildMesh(mesh);
+        size_t n = 0;
+        for (const UiVertex& v : mesh.vertices)
+            n += v.fill == static_cast<float>(UiFill::Glyph) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(tipGlyphs(), 6u * 6u);  // six glyphs of two triangles
+    Tap(Px(540, 960));
+    EXPECT_EQ(copy->transform()->Find("Label")->gameObject()->GetComponent<Text>()->text, "tapped");
+    EXPECT_EQ(text->text, "");  // the original's label is not the copy's
+    EXPECT_EQ(backClicks, 0);
+
+    Seconds(1.0);
+    EXPECT_EQ(tipGlyphs(), 0u);
+    Tap(Px(540, 960));
+    EXPECT_EQ(backClicks, 1);
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/text/Font.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiMesh.h"
+#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TestWorld.h"
 
 namespace Engine {
 namespace {
@@ -27,7 +36,8 @@ const Rect kWide{-500, -100, 1000, 200};
 TEST(RichText, NestedTagsColourTheirSpans) {
     TextSettings s;
     s.color = {1, 1, 1, 0.5f};  // a label half faded
-    const std::string text = "<color=#FF0000>钻<b>石<color=yellow>不</color>足</b></color>！<color=#00FF0080>!</color>";
+    const std::string text =
+        "<color=#FF0000>钻<b>石<color=yellow>不</color>足</b></color>！<color=#00FF0080>!</color>";
     TextLayout l = LayoutText(GameFont(), text, s, kWide, 1.0f);
     ASSERT_EQ(Codepoints(l), U"钻石不足！!");
     struct Want {
@@ -35,8 +45,11 @@ TEST(RichText, NestedTagsColourTheirSpans) {
         bool fromTag;
     };
     const Want want[] = {
-        {{1, 0, 0, 0.5f}, true},       {{1, 0, 0, 0.5f}, true}, {{1, 1, 0, 0.5f}, true},
-        {{1, 0, 0, 0.5f}, true},       {{1, 1, 1, 0.5f}, false},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 1, 0, 0.5f}, true},
+        {{1, 0, 0, 0.5f}, true},
+        {{1, 1, 1, 0.5f}, false},
         {{0, 1, 0, 128 / 255.0f * 0.5f}, true},  // the span's own alpha, faded with the label
     };
     for (size_t i = 0; i < l.glyphs.size(); ++i) {
@@ -55,7 +68,7 @@ TEST(RichText, BoldAndSizeTagsChangeTheGlyphs) {
     TextLayout plain = LayoutText(GameFont(), "H", s, kWide, 1.0f);
     TextLayout tagged = LayoutText(GameFont(), "<b>H</b><size=80>H</size>H", s, kWide, 1.0f);
     ASSERT_EQ(tagged.glyphs.size(), 3u);
-    EXPECT_GT(tagged.glyphs[0].pixelWidth, plain.glyphs[0].pixelWidth);         // bold
+    EXPECT_GT(tagged.glyphs[0].pixelWidth, plain.glyphs[0].pixelWidth);           // bold
     EXPECT_GT(tagged.glyphs[1].pixelHeight, 1.8f * plain.glyphs[0].pixelHeight);  // size 80
     EXPECT_EQ(tagged.glyphs[2].pixelWidth, plain.glyphs[0].pixelWidth);           // closed again
     // Every glyph of the line shares the baseline of the tallest.
@@ -73,10 +86,11 @@ TEST(RichText, BrokenTagsShowAsTyped) {
         {"a</b>b", U"a</b>b"},
         {"<size=-3>x", U"<size=-3>x"},
         {"1<2 and 3>2", U"1<2and3>2"},  // blanks are not glyphs
-        {"<b>x", U"x"},                   // an unclosed tag runs to the end
+        {"<b>x", U"x"},                 // an unclosed tag runs to the end
         {"<COLOR=Red>x</color>", U"x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Codepoints(LayoutText(GameFont(), c.text, s, kWide, 1.0f)), c.shown) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Codepoints(LayoutText(GameFont(), c.text, s, kWide, 1.0f)), c.shown) << c.text;
     s.richText = false;
     EXPECT_EQ(Codepoints(LayoutText(GameFont(), "<b>x</b>", s, kWide, 1.0f)), U"<b>x</b>");
 }
@@ -90,7 +104,8 @@ TEST(TextLayoutTest, WrapsChineseBetweenCharactersButNotBeforeClosingPunctuation
     ASSERT_GE(l.lineCount, 3);
     for (size_t i = 1; i < l.glyphs.size(); ++i) {
         if (l.glyphs[i].line != l.glyphs[i - 1].line) {
-            EXPECT_NE(l.glyphs[i].codepoint, U'！') << "a line starts with closing punctuation at glyph " << i;
+            EXPECT_NE(l.glyphs[i].codepoint, U'！')
+                << "a line starts with closing punctuation at glyph " << i;
             EXPECT_LT(l.glyphs[i].quad.yMax(), l.glyphs[i - 1].quad.yMax());
         }
         EXPECT_LE(l.glyphs[i].quad.xMax(), narrow.xMax() + 1) << i;
@@ -167,15 +182,95 @@ TEST(TextLayoutTest, GlyphsAreRasterisedAtTheScreenScale) {
 // shown in the consoles, and the digits and signs that counters print.
 TEST(GameTexts, EveryCharacterHasAGlyph) {
     const char* const texts[] = {
-        "关卡 ", "钻石不足！！", "该名字不可用", "放弃", "点击按钮", "钻石到账", "获得钻石", "点击钻石猪",
-        "飞钻石", "选择道具球", "连接道具球", "戳破道具球", "进洞", "转盘", "转盘奖励", "购买皮肤", "获得皮肤",
-        "选择皮肤", "胜利结算", "炸弹爆炸", "新角色进度增长", "跳关", "角色进度", "商店界面", "有广告状态",
-        "无广告状态", "0123456789+-x%.:/", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+        "关卡 ",
+        "钻石不足！！",
+        "该名字不可用",
+        "放弃",
+        "点击按钮",
+        "钻石到账",
+        "获得钻石",
+        "点击钻石猪",
+        "飞钻石",
+        "选择道具球",
+        "连接道具球",
+        "戳破道具球",
+        "进洞",
+        "转盘",
+        "转盘奖励",
+        "购买皮肤",
+        "获得皮肤",
+        "选择皮肤",
+        "胜利结算",
+        "炸弹爆炸",
+        "新角色进度增长",
+        "跳关",
+        "角色进度",
+        "商店界面",
+        "有广告状态",
+        "无广告状态",
+        "0123456789+-x%.:/",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
     };
     Font& font = GameFont();
     for (const char* t : texts)
         for (char32_t c : DecodeUtf8(t))
-            EXPECT_TRUE(font.HasGlyph(c)) << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in " << t;
+            EXPECT_TRUE(font.HasGlyph(c))
+                << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in " << t;
+}
+
+// Every character of every string in the content (labels, tips, names), so a text typed into a
+// scene or template never shows a blank box.
+TEST(GameTexts, EveryCharacterInTheContentHasAGlyph) {
+    Font& font = GameFont();
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(Testing::SourceAssets())) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
+        ASSERT_FALSE(j.is_discarded()) << entry.path();
+        ++files;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
+            if (v.is_string()) {
+                for (char32_t c : DecodeUtf8(v.get<std::string>())) {
+                    if (c < 0x20) continue;
+                    EXPECT_TRUE(font.HasGlyph(c))
+                        << "no glyph for U+" << std::hex << static_cast<uint32_t>(c) << " in "
+                        << entry.path().filename() << ": " << v;
+                }
+            }
+            if (v.is_structured())
+                for (const auto& child : v) walk(child);
+        };
+        walk(j);
+    }
+    EXPECT_GT(files, 0) << "no content under " << Testing::SourceAssets();
+}
+
+using TextFade = Testing::UiFixture;
+
+// A label faded by a tween takes its coloured spans with it, and its drop shadow too.
+TEST_F(TextFade, AlphaTweenFadesSpansAndShadowWithTheLabel) {
+    GameObject* canvas = MakeCanvas();
+    auto* label = MakeRect("Tutorial", canvas, {0.5f, 0.5f}, {800, 200})->AddComponent<Text>();
+    label->SetText("点<color=#FF000080>击</color>");
+    label->shadowColor = {0, 0, 0, 0.5f};
+    label->SetAlpha(0);
+    DOFade(label, 1, 1.0f).SetEase(Ease::Linear);
+    Seconds(0.5);
+    UiMesh mesh;
+    Ui::BuildMesh(mesh);
+    // Two shadow quads, then two glyph quads, six vertices each.
+    ASSERT_EQ(mesh.vertices.size(), 24u);
+    const float a = label->GetAlpha();
+    EXPECT_NEAR(a, 0.5f, 0.02f);
+    EXPECT_NEAR(mesh.vertices[0].a, 0.5f * a, 1e-3f);  // shadow under the plain glyph
+    EXPECT_NEAR(mesh.vertices[6].a, 0.5f * (128 / 255.0f) * a, 1e-3f);  // under the span
+    EXPECT_NEAR(mesh.vertices[12].a, a, 1e-3f);                         // plain glyph
+    EXPECT_NEAR(mesh.vertices[18].a, (128 / 255.0f) * a, 1e-3f);  // the span's own alpha, faded
+    EXPECT_NEAR(mesh.vertices[18].r, 1, 1e-3f);
+    Seconds(0.6);
+    EXPECT_FLOAT_EQ(label->GetAlpha(), 1);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ protected:
         return go;
     }
     /// A child with a rect of `size` anchored at `anchor` (both corners), pivot in the centre.
-    static GameObject* MakeRect(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size,
-                                Vector2 pos = {0, 0}) {
+    static GameObject* MakeRect(const std::string& name, GameObject* parent, Vector2 anchor,
+                                Vector2 size, Vector2 pos = {0, 0}) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);
         auto* rt = go->AddComponent<RectTransform>();
@@ -44,16 +44,16 @@ protected:
         return go;
     }
     /// A rect with an Image, which makes it a raycast target.
-    static GameObject* MakeImage(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size,
-                                 Vector2 pos = {0, 0}) {
+    static GameObject* MakeImage(const std::string& name, GameObject* parent, Vector2 anchor,
+                                 Vector2 size, Vector2 pos = {0, 0}) {
         GameObject* go = MakeRect(name, parent, anchor, size, pos);
         go->AddComponent<Image>();
         return go;
     }
     /// Screen pixel of a point given in canvas units from the lower-left of a 1080x1920 canvas.
     static Vector2 Px(float x, float y) {
-        const float s = Canvas::ScaleFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)},
-                                         {1080, 1920});
+        const float s = Canvas::ScaleFor(
+            {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, {1080, 1920});
         return {x * s, y * s};
     }
     static void Press(Vector2 p) { Input::PushPointerDown(p); }
