@@ -24,7 +24,8 @@ std::optional<AppData>& Loaded() {
 }
 
 // A new run of the world is a new process for the record.
-const bool resetHook = (Engine::World::AddHook(Engine::Stage::Reset, [] { AppData::Forget(); }), true);
+const bool resetHook =
+    (Engine::World::AddHook(Engine::Stage::Reset, [] { AppData::Forget(); }), true);
 
 /// The members read back from a stored text (stoneNum itself is never read: its text is).
 struct StoredMembers {
@@ -75,7 +76,8 @@ std::string AppData::Md5Hex(const std::string& bytes) {
 std::string AppData::NewId(const std::string& deviceId) {
     if (deviceId != "-1") return deviceId;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const int millisecond = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
+    const int millisecond =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
     // Not the game's generator: an identifier must not shift the draws of a seeded run.
     std::random_device device;
     const float draw = std::uniform_real_distribution<float>(0.0f, 1.0f)(device);
@@ -129,7 +131,8 @@ AppData AppData::FromJson(const std::string& text, std::string& problems) {
         bool digits = true;
         for (size_t i = 0; i < m.str_stoneNum.size(); ++i) {
             const char ch = m.str_stoneNum[i];
-            digits &= (ch >= '0' && ch <= '9') || (i == 0 && ch == '-' && m.str_stoneNum.size() > 1);
+            digits &=
+                (ch >= '0' && ch <= '9') || (i == 0 && ch == '-' && m.str_stoneNum.size() > 1);
         }
         if (digits) {
             record.stoneNum = mpz_class(m.str_stoneNum, 10);
@@ -157,7 +160,8 @@ AppData& AppData::Instance() {
     std::string problems;
     loaded.emplace(FromJson(text, problems));
     if (!problems.empty()) {
-        Engine::Log::Warning(std::string("AppData: the stored record under \"") + Key + "\" is damaged (" + problems +
+        Engine::Log::Warning(std::string("AppData: the stored record under \"") + Key +
+                             "\" is damaged (" + problems +
                              "); those members keep their defaults. The stored text was: " + text);
         if (loaded->id.empty()) loaded->id = NewId(Engine::SystemInfo::deviceUniqueIdentifier());
     }
@@ -171,6 +175,8 @@ void AppData::SaveData() {
     Engine::PlayerPrefs::Save();
 }
 
-void AppData::Forget() { Loaded().reset(); }
+void AppData::Forget() {
+    Loaded().reset();
+}
 
 }  // namespace Quillmoor

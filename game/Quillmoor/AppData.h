@@ -13,7 +13,8 @@ class AppData {
 public:
     /// Called first by SaveData when set; not stored.
     std::function<void()> SaveGameDataHandler;
-    /// Player identifier: the device's identifier, or a random hexadecimal MD5 when the platform has none.
+    /// Player identifier: the device's identifier, or a random hexadecimal MD5 when the platform
+    /// has none.
     std::string id;
     std::string nickName;
     std::string avatarUrl;
@@ -27,7 +28,8 @@ public:
 
     static constexpr const char* Key = "AppData";
 
-    /// The record of this process, read from the store on first use (a new one when none is stored).
+    /// The record of this process, read from the store on first use (a new one when none is
+    /// stored).
     static AppData& Instance();
     /// Stores the record under "AppData" and commits the store.
     void SaveData();

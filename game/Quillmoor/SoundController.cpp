@@ -17,7 +17,8 @@ void SoundController::OnDestroy() {
 void SoundController::PlaySound(int index) {
     if (!SaveLoad::I || !SaveLoad::I->mergeTowerSave.isSoundOn) return;
     if (index < 0 || static_cast<size_t>(index) >= SoundAudioSources.size()) {
-        Engine::Log::Warning("SoundController on " + name() + ": no source " + std::to_string(index) + " (it has " +
+        Engine::Log::Warning("SoundController on " + name() + ": no source " +
+                             std::to_string(index) + " (it has " +
                              std::to_string(SoundAudioSources.size()) + ")");
         return;
     }
@@ -29,7 +30,8 @@ void SoundController::PlaySound(int index) {
 
 void SoundController::ChangeSoundSettings(bool isOn) {
     if (!SaveLoad::I) {
-        Engine::Log::Error("SoundController: the save records are not loaded; the sound switch cannot change");
+        Engine::Log::Error(
+            "SoundController: the save records are not loaded; the sound switch cannot change");
         return;
     }
     SaveLoad::I->mergeTowerSave.isSoundOn = isOn;

@@ -24,7 +24,9 @@ Engine::GameObject* MakeChild(Engine::GameObject* parent, const char* childName)
     return child;
 }
 
-bool SameClip(const Engine::AudioClip* a, const Engine::AudioClip* b) { return a && b && a->name() == b->name(); }
+bool SameClip(const Engine::AudioClip* a, const Engine::AudioClip* b) {
+    return a && b && a->name() == b->name();
+}
 
 /// A fade of a source's volume, tied to the source so it dies with it.
 Engine::Tween Fade(Engine::AudioSource* source, float to, float seconds) {
@@ -116,7 +118,9 @@ void SoundManager::PauseSound(Enums::SoundId id) {
         if (s && SameClip(s->clip.Get(), info->clip.Get())) s->Pause();
 }
 
-float SoundManager::volume() const { return AppData::Instance().volume; }
+float SoundManager::volume() const {
+    return AppData::Instance().volume;
+}
 
 void SoundManager::SetVolume(float value) {
     AppData::Instance().volume = value;
@@ -125,18 +129,30 @@ void SoundManager::SetVolume(float value) {
         if (s) s->SetVolume(value);
 }
 
-bool SoundManager::isMusicOn() const { return AppData::Instance().isMusicOn; }
+bool SoundManager::isMusicOn() const {
+    return AppData::Instance().isMusicOn;
+}
 
 void SoundManager::SetIsMusicOn(bool value) {
     AppData::Instance().isMusicOn = value;
-    if (value) StartMusic();
-    else musicAudio->Stop();
+    if (value)
+        StartMusic();
+    else
+        musicAudio->Stop();
 }
 
-bool SoundManager::isEffectOn() const { return AppData::Instance().isEffectOn; }
-void SoundManager::SetIsEffectOn(bool value) { AppData::Instance().isEffectOn = value; }
-bool SoundManager::isShakeOn() const { return AppData::Instance().isShakeOn; }
-void SoundManager::SetIsShakeOn(bool value) { AppData::Instance().isShakeOn = value; }
+bool SoundManager::isEffectOn() const {
+    return AppData::Instance().isEffectOn;
+}
+void SoundManager::SetIsEffectOn(bool value) {
+    AppData::Instance().isEffectOn = value;
+}
+bool SoundManager::isShakeOn() const {
+    return AppData::Instance().isShakeOn;
+}
+void SoundManager::SetIsShakeOn(bool value) {
+    AppData::Instance().isShakeOn = value;
+}
 
 }  // namespace Quillmoor
 
@@ -153,8 +169,8 @@ const std::vector<detail::StructField<Quillmoor::SoundInfo>>& SoundInfoFields() 
 }
 }  // namespace
 
-bool FieldCodec<Quillmoor::SoundInfo>::Read(Quillmoor::SoundInfo& v, const nlohmann::json& j, ReadContext& ctx,
-                                            std::string& error) {
+bool FieldCodec<Quillmoor::SoundInfo>::Read(Quillmoor::SoundInfo& v, const nlohmann::json& j,
+                                            ReadContext& ctx, std::string& error) {
     return detail::ReadStruct(v, j, ctx, SoundInfoFields(), {}, error);
 }
 

@@ -78,8 +78,11 @@ private:
 namespace Engine {
 template <>
 struct FieldCodec<Quillmoor::SoundInfo> {
-    static bool Read(Quillmoor::SoundInfo& v, const nlohmann::json& j, ReadContext& ctx, std::string& error);
+    static bool Read(Quillmoor::SoundInfo& v, const nlohmann::json& j, ReadContext& ctx,
+                     std::string& error);
     static nlohmann::json Write(const Quillmoor::SoundInfo& v);
-    static void VisitRefs(Quillmoor::SoundInfo& v, const std::function<void(RefBase&)>& fn) { fn(v.clip); }
+    static void VisitRefs(Quillmoor::SoundInfo& v, const std::function<void(RefBase&)>& fn) {
+        fn(v.clip);
+    }
 };
 }  // namespace Engine

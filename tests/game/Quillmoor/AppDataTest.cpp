@@ -67,7 +67,8 @@ TEST_F(AppDataTest, SaveRunsTheHandlerFirstAndStoresWhatItChanged) {
     a.SaveGameDataHandler = [&a] { a.stoneNum += 1; };
     a.SaveData();
     EXPECT_EQ(a.str_stoneNum, "1000");
-    EXPECT_NE(Engine::PlayerPrefs::GetString("AppData").find(R"("str_stoneNum":"1000")"), std::string::npos);
+    EXPECT_NE(Engine::PlayerPrefs::GetString("AppData").find(R"("str_stoneNum":"1000")"),
+              std::string::npos);
 }
 
 TEST_F(AppDataTest, APlatformWithoutAnIdentifierGetsARandomUpperCaseMd5) {
@@ -109,7 +110,8 @@ TEST(AppDataRead, DamagedTextsKeepDefaultsAndNameTheMember) {
         {R"({"id":"x","str_stoneNum":"12x","volume":0.5})", "str_stoneNum", "999", 0.5f},
         {R"({"id":"x","str_stoneNum":"-","volume":0.5})", "str_stoneNum", "999", 0.5f},
         {R"({"id":"x","str_stoneNum":"77","volume":"loud"})", "volume", "77", 1.0f},
-        {R"({"id":"x","str_stoneNum":"","volume":0.5})", "", "999", 0.5f},  // never saved: the default
+        {R"({"id":"x","str_stoneNum":"","volume":0.5})", "", "999",
+         0.5f},  // never saved: the default
         {R"({"id":"","str_stoneNum":"5"})", "id", "5", 1.0f},
         {"not json", "not valid JSON", "999", 1.0f},
     };
@@ -118,8 +120,11 @@ TEST(AppDataRead, DamagedTextsKeepDefaultsAndNameTheMember) {
         const AppData a = AppData::FromJson(c.text, problems);
         EXPECT_EQ(a.stoneNum.get_str(), c.stones) << c.text;
         EXPECT_EQ(a.volume, c.volume) << c.text;
-        if (*c.problem) EXPECT_NE(problems.find(c.problem), std::string::npos) << c.text << " -> " << problems;
-        else EXPECT_TRUE(problems.find("str_stoneNum") == std::string::npos) << c.text << " -> " << problems;
+        if (*c.problem)
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << c.text << " -> " << problems;
+        else
+            EXPECT_TRUE(problems.find("str_stoneNum") == std::string::npos)
+                << c.text << " -> " << problems;
     }
 }
 
@@ -128,7 +133,8 @@ TEST_F(AppDataTest, ADamagedStoredRecordIsLoggedAndStillGetsAnIdentifier) {
     const AppData& a = AppData::Instance();
     EXPECT_EQ(a.id.size(), 32u);
     bool logged = false;
-    for (const auto& r : Engine::Trace::Of("log")) logged |= r["text"].get<std::string>().find("nickName") != std::string::npos;
+    for (const auto& r : Engine::Trace::Of("log"))
+        logged |= r["text"].get<std::string>().find("nickName") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

@@ -34,17 +34,22 @@ protected:
         const auto wav = Engine::EncodeWav(std::vector<int16_t>(11025), 1, 22050);  // half a second
         for (const char* clip : {"click", "win", "music"}) {
             std::ofstream out(assets + "/audio/" + clip + ".wav", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+            out.write(reinterpret_cast<const char*>(wav.data()),
+                      static_cast<std::streamsize>(wav.size()));
         }
         Engine::Assets::SetRoot(assets);
     }
 
-    void Write(const std::string& path, const std::string& text) { std::ofstream(assets + "/" + path) << text; }
+    void Write(const std::string& path, const std::string& text) {
+        std::ofstream(assets + "/" + path) << text;
+    }
 
     /// Loads a game scene whose sound objects are `objects`; false with `error` on a fault.
     bool Load(const std::string& objects, std::string& error) {
-        Write("scenes/game.json", R"({"objects": [ { "name": "SaveLoad", "components": [ { "type": "SaveLoad" } ] }, )" +
-                                      objects + "]}");
+        Write(
+            "scenes/game.json",
+            R"({"objects": [ { "name": "SaveLoad", "components": [ { "type": "SaveLoad" } ] }, )" +
+                objects + "]}");
         return SceneManager::ReadBuildList(error) && SceneManager::LoadSceneNow(0, error);
     }
 
@@ -100,9 +105,11 @@ TEST_F(SoundContentTest, FaultsInTheSoundTableNameTheEntry) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(Load(std::string(R"({ "name": "SoundManager", "components": [ { "type": "SoundManager", "soundInfos": [ )") +
-                              c.entry + " ] } ] }",
-                          error))
+        EXPECT_FALSE(Load(
+            std::string(
+                R"({ "name": "SoundManager", "components": [ { "type": "SoundManager", "soundInfos": [ )") +
+                c.entry + " ] } ] }",
+            error))
             << c.entry;
         EXPECT_NE(error.find(c.inMessage), std::string::npos) << c.entry << " -> " << error;
         EXPECT_NE(error.find("soundInfos"), std::string::npos) << c.entry << " -> " << error;
@@ -119,17 +126,20 @@ using GameSounds = Engine::Testing::TestWorld;
 
 TEST_F(GameSounds, TheGamesSoundTableCoversEveryIdAndTheControllersIndexes) {
     std::string error;
-    Engine::GameObject* sounds = Engine::Object::Instantiate(Engine::ContentLoader::LoadTemplate("Prefabs/Sounds", error));
+    Engine::GameObject* sounds =
+        Engine::Object::Instantiate(Engine::ContentLoader::LoadTemplate("Prefabs/Sounds", error));
     ASSERT_NE(sounds, nullptr) << error;
     auto* manager = Quillmoor::SoundManager::instance_sound;
     ASSERT_NE(manager, nullptr);
-    for (int id = 0; id < static_cast<int>(std::size(Engine::EnumNames<Enums::SoundId>::names)); ++id) {
+    for (int id = 0; id < static_cast<int>(std::size(Engine::EnumNames<Enums::SoundId>::names));
+         ++id) {
         const Quillmoor::SoundInfo* entry = nullptr;
         for (const auto& info : manager->soundInfos)
             if (static_cast<int>(info.id) == id && !entry) entry = &info;
         ASSERT_NE(entry, nullptr) << Engine::EnumNames<Enums::SoundId>::names[id];
         EXPECT_TRUE(entry->clip) << Engine::EnumNames<Enums::SoundId>::names[id];
-        EXPECT_EQ(entry->type, id == 0 ? Enums::SoundType::SoundMusic : Enums::SoundType::SoundEffect)
+        EXPECT_EQ(entry->type,
+                  id == 0 ? Enums::SoundType::SoundMusic : Enums::SoundType::SoundEffect)
             << Engine::EnumNames<Enums::SoundId>::names[id];
     }
     ASSERT_NE(SoundController::I, nullptr);

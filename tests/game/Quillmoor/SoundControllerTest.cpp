@@ -24,14 +24,18 @@ protected:
         controller = go->AddComponent<SoundController>();
         // Sources 0, 1 and 4 carry no clip, as in a scene that leaves slots empty.
         for (int i = 0; i < 6; ++i) {
-            Engine::AudioSource* s = Engine::GameObject::Create("Source" + std::to_string(i))->AddComponent<Engine::AudioSource>();
+            Engine::AudioSource* s = Engine::GameObject::Create("Source" + std::to_string(i))
+                                         ->AddComponent<Engine::AudioSource>();
             if (i == 2 || i == 3 || i == 5)
-                s->clip = Engine::AudioClip::Create("clip" + std::to_string(i), std::vector<int16_t>(8000), 1, 8000);
+                s->clip = Engine::AudioClip::Create("clip" + std::to_string(i),
+                                                    std::vector<int16_t>(8000), 1, 8000);
             controller->SoundAudioSources.push_back(s);
         }
     }
 
-    int OneShots(int index) const { return controller->SoundAudioSources[static_cast<size_t>(index)]->playingOneShots(); }
+    int OneShots(int index) const {
+        return controller->SoundAudioSources[static_cast<size_t>(index)]->playingOneShots();
+    }
 
     SaveLoad* save = nullptr;
     SoundController* controller = nullptr;
@@ -67,7 +71,8 @@ TEST_F(SoundControllerTest, WithTheSwitchOnAnIndexPlaysItsClipOnceOverWhatItPlay
 TEST_F(SoundControllerTest, ChangingTheSettingWritesTheRecordAndSavesIt) {
     controller->ChangeSoundSettings(true);
     EXPECT_TRUE(save->mergeTowerSave.isSoundOn);
-    EXPECT_NE(Engine::PlayerPrefs::GetString("MergeContentv1").find("\"isSoundOn\":true"), std::string::npos);
+    EXPECT_NE(Engine::PlayerPrefs::GetString("MergeContentv1").find("\"isSoundOn\":true"),
+              std::string::npos);
     controller->PlaySound(3);
     EXPECT_EQ(OneShots(3), 1);
 }

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
-#include "game/Quillmoor/AppData.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/Quillmoor/AppData.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -30,23 +30,25 @@ protected:
         other = Clip("other", 30.0f);
         Engine::GameObject* go = Engine::GameObject::Create("SoundManager");
         manager = go->AddComponent<SoundManager>();
-        manager->soundInfos = {{SoundId::戳破道具球, SoundType::SoundEffect, pop},
-                               {SoundId::点击按钮, SoundType::SoundEffect, click},
-                               {SoundId::SoundBGM, SoundType::SoundMusic, music},
-                               {SoundId::戳破道具球, SoundType::SoundEffect, click}};  // a later entry is never used
+        manager->soundInfos = {
+            {SoundId::戳破道具球, SoundType::SoundEffect, pop},
+            {SoundId::点击按钮, SoundType::SoundEffect, click},
+            {SoundId::SoundBGM, SoundType::SoundMusic, music},
+            {SoundId::戳破道具球, SoundType::SoundEffect, click}};  // a later entry is never used
     }
 
     /// A silent mono clip of `seconds`.
     static Engine::AudioClip* Clip(const std::string& clipName, float seconds) {
         const int frequency = 8000;
-        return Engine::AudioClip::Create(clipName, std::vector<int16_t>(static_cast<size_t>(seconds * frequency)), 1,
-                                         frequency);
+        return Engine::AudioClip::Create(
+            clipName, std::vector<int16_t>(static_cast<size_t>(seconds * frequency)), 1, frequency);
     }
 
     /// Sound trace records of `id`.
     static int Started(SoundId id) {
         int n = 0;
-        for (const auto& r : Engine::Trace::Of("sound")) n += r.contains("id") && r["id"] == static_cast<int>(id);
+        for (const auto& r : Engine::Trace::Of("sound"))
+            n += r.contains("id") && r["id"] == static_cast<int>(id);
         return n;
     }
 

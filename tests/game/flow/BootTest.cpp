@@ -15,8 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/GlobalGameManager.h"
 #include "game/flow/DontDestroyOnLoad.h"
+#include "game/flow/GlobalGameManager.h"
 #include "game/flow/SaveLoad.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
@@ -36,7 +36,8 @@ protected:
 
     /// Installs the stand-ins (ready after `readySeconds`, never when negative) and loads the
     /// boot scene as upfloat does.
-    void Boot(double readySeconds, std::map<std::string, int> remote = {}, std::function<void()> bootScene = {}) {
+    void Boot(double readySeconds, std::map<std::string, int> remote = {},
+              std::function<void()> bootScene = {}) {
         Services::ServicesConfig config;
         config.publishing.ready = readySeconds >= 0;
         config.publishing.readyAfterSeconds = readySeconds < 0 ? 0 : readySeconds;
@@ -53,12 +54,18 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : Trace::Captured()) {
             const std::string kind = r["kind"];
-            if (kind == "scene") out.push_back("scene " + std::to_string(r["index"].get<int>()));
-            else if (kind == "stat") out.push_back("stat " + r.value("name", r.value("api", "")));
-            else if (kind == "mediation" && r.contains("op")) out.push_back(r["op"].get<std::string>());
-            else if (kind == "publishing") out.push_back("publishing " + r.value("op", r.value("event", "")));
-            else if (kind == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0) out.push_back(r["text"]);
-            else if (kind == "haptic" && r.contains("enabled")) out.push_back(r["enabled"] ? "haptics on" : "haptics off");
+            if (kind == "scene")
+                out.push_back("scene " + std::to_string(r["index"].get<int>()));
+            else if (kind == "stat")
+                out.push_back("stat " + r.value("name", r.value("api", "")));
+            else if (kind == "mediation" && r.contains("op"))
+                out.push_back(r["op"].get<std::string>());
+            else if (kind == "publishing")
+                out.push_back("publishing " + r.value("op", r.value("event", "")));
+            else if (kind == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0)
+                out.push_back(r["text"]);
+            else if (kind == "haptic" && r.contains("enabled"))
+                out.push_back(r["enabled"] ? "haptics on" : "haptics off");
         }
         return out;
     }
@@ -69,10 +76,17 @@ protected:
 TEST_F(BootTest, ReadyBeforeTheTimedCallLoadsTheGameFromTheReadyHandler) {
     Boot(0.2, {{"BonusPiggy", 1}, {"MergeAndSound", 1}});
     Seconds(1.0);
-    const std::vector<std::string> expected = {
-        "scene 0", "publishing initialise", "publishing loaded", "publishing ready", "loadBanner",
-        "loadInterstitial", "crxev20MergeRoom", "haptics off", "stat app_loading_show", "stat app_home_show",
-        "scene 1"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "publishing ready",
+                                               "loadBanner",
+                                               "loadInterstitial",
+                                               "crxev20MergeRoom",
+                                               "haptics off",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1"};
     EXPECT_EQ(Story(), expected);
     ASSERT_NE(GlobalGameManager::I, nullptr);
     EXPECT_EQ(GlobalGameManager::I->currentV11AB, V11AB::V11BonusLevelsWithRV);
@@ -86,9 +100,17 @@ TEST_F(BootTest, ReadyAfterTheGameSceneIsUpChangesTheVariantsInPlace) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
     EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20Control);
     Seconds(0.6);
-    const std::vector<std::string> expected = {
-        "scene 0", "publishing initialise", "publishing loaded", "stat app_loading_show", "stat app_home_show",
-        "scene 1", "publishing ready", "loadBanner", "loadInterstitial", "crxev20MergeRoom", "haptics off"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1",
+                                               "publishing ready",
+                                               "loadBanner",
+                                               "loadInterstitial",
+                                               "crxev20MergeRoom",
+                                               "haptics off"};
     EXPECT_EQ(Story(), expected);
     EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
 }
@@ -100,8 +122,12 @@ TEST_F(BootTest, WithoutThePublishingSdkTheBootSceneValuesStayForTheRun) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
     Seconds(2.0);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
-    const std::vector<std::string> expected = {"scene 0", "publishing initialise", "publishing loaded",
-                                               "stat app_loading_show", "stat app_home_show", "scene 1"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1"};
     EXPECT_EQ(Story(), expected);
     const GlobalGameManager& g = *GlobalGameManager::I;
     EXPECT_EQ(g.currentV13AB, V13AB::V13SelectNotDrag);
@@ -155,7 +181,9 @@ TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
 }
 
 /// The merge-tower record as stored now.
-std::string StoredMergeRecord() { return Engine::PlayerPrefs::GetString("MergeContentv1"); }
+std::string StoredMergeRecord() {
+    return Engine::PlayerPrefs::GetString("MergeContentv1");
+}
 
 /// The publishing SDK ready before and after the game scene is up.
 class BootReadyTime : public BootTest, public ::testing::WithParamInterface<double> {};
@@ -224,7 +252,8 @@ TEST_F(BootTest, ABootSceneWithoutItsSaveObjectReportsTheVariantItCannotApply) {
     Engine::Object::DestroyImmediate(SaveLoad::I->gameObject());
     Seconds(1.0);
     bool reported = false;
-    for (const auto& r : Trace::Of("log")) reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
+    for (const auto& r : Trace::Of("log"))
+        reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
     EXPECT_TRUE(reported);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
 }
@@ -238,9 +267,9 @@ TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
         const char* inMessage;
     };
     const Case cases[] = {
-        {"V13=3", true, "V13", 3, ""},      {"V20=-1", true, "V20", -1, ""},
+        {"V13=3", true, "V13", 3, ""},       {"V20=-1", true, "V20", -1, ""},
         {"V12=1", false, "", 0, "V11, V13"}, {"V13", false, "", 0, "V11, V13"},
-        {"V13=x", false, "", 0, "'x'"},     {"V13=", false, "", 0, "''"},
+        {"V13=x", false, "", 0, "'x'"},      {"V13=", false, "", 0, "''"},
         {"V13=3x", false, "", 0, "'3x'"},
     };
     for (const Case& c : cases) {
