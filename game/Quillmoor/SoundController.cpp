@@ -23,7 +23,8 @@ void SoundController::PlaySound(int index) {
         return;
     }
     Engine::AudioSource* source = SoundAudioSources[static_cast<size_t>(index)].Get();
-    if (!source || !source->clip) return;
+    // A source that is switched off or on an inactive object plays nothing.
+    if (!source || !source->clip || !source->isActiveAndEnabled()) return;
     source->PlayOneShot(source->clip.Get());
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"controller", index}});
 }

@@ -80,7 +80,7 @@ void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> ca
         if (!SameClip(source->clip.Get(), clip)) source->clip = clip;
         source->loop = isLoop;
         source->Play();
-        TraceStarted(id);
+        if (source->isPlaying()) TraceStarted(id);
     } else if (info->type == Enums::SoundType::SoundMusic) {
         if (SameClip(musicAudio->clip.Get(), clip)) return;
         // A newer track takes over from a cross-fade still running: the last request wins.
@@ -108,7 +108,7 @@ void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> ca
 void SoundManager::StartMusic() {
     if (!musicAudio->clip || musicAudio->isPlaying()) return;
     musicAudio->Play();
-    TraceStarted(musicId_);
+    if (musicAudio->isPlaying()) TraceStarted(musicId_);
 }
 
 void SoundManager::PauseSound(Enums::SoundId id) {

@@ -56,12 +56,15 @@ TEST_F(SoundControllerTest, WithTheSwitchOnAnIndexPlaysItsClipOnceOverWhatItPlay
     controller->PlaySound(2);
     controller->PlaySound(2);
     controller->PlaySound(5);
+    controller->SoundAudioSources[3]->gameObject()->SetActive(false);
+    controller->PlaySound(3);   // a source on an inactive object
     controller->PlaySound(4);   // a source without a clip
     controller->PlaySound(11);  // no such source
     controller->PlaySound(-1);
     EXPECT_EQ(OneShots(2), 2);
     EXPECT_EQ(OneShots(5), 1);
     EXPECT_TRUE(five->isPlaying());
+    EXPECT_EQ(OneShots(3), 0);
     EXPECT_EQ(OneShots(4), 0);
     const auto sounds = Engine::Trace::Of("sound");
     ASSERT_EQ(sounds.size(), 3u);
