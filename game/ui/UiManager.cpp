@@ -16,7 +16,9 @@ void UiManager::OnDestroy() {
     if (I == this) I = nullptr;
 }
 
-void UiManager::Start() { SetGoldAndGemValues(); }
+void UiManager::Start() {
+    SetGoldAndGemValues();
+}
 
 void UiManager::SetGoldAndGemValues() {
     const float g = static_cast<float>(CurrencyManager::gem());
@@ -25,9 +27,13 @@ void UiManager::SetGoldAndGemValues() {
     currentGem = g;
 }
 
-void UiManager::ChangeGemValue(float targetValue) { shownGem_ = static_cast<int>(targetValue); }
+void UiManager::ChangeGemValue(float targetValue) {
+    shownGem_ = static_cast<int>(targetValue);
+}
 
-void UiManager::StartGemAnim(int /*changeAmount*/) { UpdateGemAmount(); }
+void UiManager::StartGemAnim(int /*changeAmount*/) {
+    UpdateGemAmount();
+}
 
 void UiManager::UpdateGemAmount() {
     CancelInvoke();
@@ -48,4 +54,6 @@ void UiManager::Update() {
     ChangeGemValue(std::ceil(currentGem));
 }
 
-UPFLOAT_REGISTER(UiManager, "UiManager") { t.Handler("StopInvoke", &UiManager::StopInvoke); }
+UPFLOAT_REGISTER(UiManager, "UiManager") {
+    t.Handler("StopInvoke", &UiManager::StopInvoke);
+}
