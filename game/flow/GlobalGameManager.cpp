@@ -113,8 +113,7 @@ void GlobalGameManager::OnPublishingSdkReady() {
         if (!record) {
             Engine::Log::Error(
                 "GlobalGameManager: the save records are not loaded when the publishing SDK is "
-                "ready; "
-                "the boot scene needs its SaveLoad object. Variant " +
+                "ready; the boot scene needs its SaveLoad object. Variant " +
                 VariantName(currentV20AB) + " is not applied to the switches");
         } else if (currentV20AB == V20AB::v20Sound) {
             record->isSoundOn = true;
