@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
     GlobalGameManager::SetVariantOverrides(std::move(variants));
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
-    if (!opt.headless)
+    if (!opt.headless) {
         if (int code = OpenGameWindow(opt); code >= 0) return code;
+        services.ShowInWindow();
+    }
 
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
