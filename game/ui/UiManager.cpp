@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Reflect.h"
+#include "game/Quillmoor/SoundManager.h"
 #include "game/flow/CurrencyManager.h"
 
 void UiManager::Awake() {
     if (!I) I = this;
+    // The music runs from the moment the screens exist for the rest of the run.
+    if (auto* sound = Quillmoor::SoundManager::instance_sound) sound->Play(Enums::SoundId::SoundBGM);
 }
 
 void UiManager::OnDestroy() {

@@ -30,8 +30,8 @@ std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& png) {
 
 /// The game with no display server in reach: only SDL's offscreen driver can draw.
 std::string Headless(const std::string& args) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + UpfloatBinary() +
-           " --data-dir " + MakeTempDir("shot") + " " + args;
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + UpfloatBinary() + " --data-dir " +
+           MakeTempDir("shot") + " " + args;
 }
 
 TEST(ScreenshotTest, WritesThePngAtTheWindowSizeWithoutADisplay) {
@@ -39,15 +39,12 @@ TEST(ScreenshotTest, WritesThePngAtTheWindowSizeWithoutADisplay) {
         std::string window;
         uint32_t width, height;
     };
-    const Case cases[] = {
-        {"", 540, 960}, {"--window 1080x1920", 1080, 1920}, {"--window 800x600", 800, 600}};
+    const Case cases[] = {{"", 540, 960}, {"--window 1080x1920", 1080, 1920}, {"--window 800x600", 800, 600}};
     const std::string dir = MakeTempDir("png");
     for (const Case& c : cases) {
         const std::string file = dir + "/shot.png";
         std::string out;
-        ASSERT_EQ(
-            RunCommand(Headless("--scene 4 --at 0.5 --screenshot " + file + " " + c.window), out),
-            0)
+        ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.5 --screenshot " + file + " " + c.window), out), 0)
             << c.window << ": " << out;
         EXPECT_EQ(PngSize(ReadBytes(file)), std::make_pair(c.width, c.height)) << c.window;
     }
@@ -58,15 +55,9 @@ TEST(ScreenshotTest, TheSameMomentGivesTheSamePicture) {
     const std::string dir = MakeTempDir("same");
     std::string out;
     for (const char* name : {"a", "b"})
-        ASSERT_EQ(
-            RunCommand(Headless("--scene 4 --at 0.7 --screenshot " + dir + "/" + name + ".png"),
-                       out),
-            0)
-            << out;
-    ASSERT_EQ(RunCommand(Headless("--scene 4 --at 0.2 --screenshot " + dir + "/c.png"), out), 0)
-        << out;
-    const auto a = ReadBytes(dir + "/a.png"), b = ReadBytes(dir + "/b.png"),
-               c = ReadBytes(dir + "/c.png");
+        ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.7 --screenshot " + dir + "/" + name + ".png"), out), 0) << out;
+    ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.2 --screenshot " + dir + "/c.png"), out), 0) << out;
+    const auto a = ReadBytes(dir + "/a.png"), b = ReadBytes(dir + "/b.png"), c = ReadBytes(dir + "/c.png");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == c) << "the sparkles move between 0.2 s and 0.7 s";
@@ -75,7 +66,7 @@ TEST(ScreenshotTest, TheSameMomentGivesTheSamePicture) {
 TEST(ScreenshotTest, AnUnwritableFileIsAnErrorNotASilentSuccess) {
     std::string out;
     const std::string file = MakeTempDir("bad") + "/no/such/folder/shot.png";
-    EXPECT_EQ(RunCommand(Headless("--scene 4 --screenshot " + file), out), 1) << out;
+    EXPECT_EQ(RunCommand(Headless("--scene 5 --screenshot " + file), out), 1) << out;
     EXPECT_NE(out.find("cannot write the screenshot"), std::string::npos) << out;
 }
 
