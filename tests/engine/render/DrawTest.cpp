@@ -62,7 +62,7 @@ TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
 
     // Each prop shows its own colour where the camera projects its centre: drawing and camera
     // maths agree, and lighting keeps colours recognisable.
-    const char* props[] = {"Crate", "Barrel", "Ball", "Balloon", "Puppet/Torso", "Floor"};
+    const char* props[] = {"Crate", "Barrel", "Ball", "Balloon", "Puppet/Ragdoll/Torso", "Floor"};
     for (const char* name : props) {
         GameObject* go = GameObject::Find(name);
         ASSERT_NE(go, nullptr) << name;

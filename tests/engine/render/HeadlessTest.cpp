@@ -59,8 +59,8 @@ TEST_F(HeadlessRenderTest, RayThroughAProjectedCentreHitsThatObjectFirst) {
     ASSERT_FALSE(Renderer::hasGL());
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    for (const char* name :
-         {"Crate", "Barrel", "Ball", "Balloon", "Gem", "Puppet/Head", "Puppet/Torso"}) {
+    for (const char* name : {"Crate", "Barrel", "Ball", "Balloon", "Gem", "Puppet/Ragdoll/Head",
+                             "Puppet/Ragdoll/Torso"}) {
         GameObject* target = GameObject::Find(name);
         ASSERT_NE(target, nullptr) << name;
         const Vector3 screen = cam->WorldToScreenPoint(target->transform()->position());
