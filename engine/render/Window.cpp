@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -75,14 +77,17 @@ Vector2 FromWindow(int x, int y) {
 /// driver that stays mapped keeps them owned, and anything the leak checker still reports is
 /// attributed to a named library instead of an anonymous address.
 void PinLoadedLibraries() {
+    // Names first: dlopen is not called under the loader's lock that dl_iterate_phdr holds.
+    std::vector<std::string> paths;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
+        [](dl_phdr_info* info, size_t, void* out) {
             if (info->dlpi_name && info->dlpi_name[0] == '/')
-                if (void* h = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-                    dlclose(h);
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
             return 0;
         },
-        nullptr);
+        &paths);
+    for (const std::string& path : paths)
+        if (void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
 }
 
 Vector2 FromTouch(float fx, float fy) {
