@@ -609,19 +609,27 @@ void GLBackend::DrawScene() {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         int mark = 0;
+        // The drawn meshes of an outlined body: the enabled renderers on its object or below.
+        // A walk up from each drawn renderer allocates nothing, unlike collecting children.
+        auto below = [](const MeshRenderer* r, const Transform* root) {
+            for (const Transform* t = r->transform(); t; t = t->parent())
+                if (t == root) return true;
+            return false;
+        };
         auto drawParts = [&](Outline* o, float widthPerDepth) {
             glUniform1f(s.outline["uWidthPerDepth"], widthPerDepth);
-            for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-                if (!r->enabled()) continue;
-                GpuMesh& g = s.Upload(ProceduralMesh(r->meshKey()));
-                Matrix4x4 model = r->meshToWorldMatrix();
-                SetMat4(s.outline["uModel"], model);
-                SetMat3(s.outline["uNormalMat"], model);
-                glBindVertexArray(g.vao);
-                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
-                if (widthPerDepth > 0) ++stats_.outlines;
-            }
+            for (const auto* list : {&s.opaque, &s.transparent})
+                for (const DrawItem& d : *list) {
+                    if (!below(d.renderer, o->transform())) continue;
+                    GpuMesh& g = s.Upload(*d.mesh);
+                    const Matrix4x4& model = d.model;
+                    SetMat4(s.outline["uModel"], model);
+                    SetMat3(s.outline["uNormalMat"], model);
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                    ++stats_.drawCalls;
+                    if (widthPerDepth > 0) ++stats_.outlines;
+                }
         };
         for (Outline* o : EnabledList<Outline>::Items()) {
             if (o->IsDestroyed()) continue;
