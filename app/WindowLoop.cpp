@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -92,6 +93,12 @@ int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()
         if (ticks > 2 * Time::MaxCatchUpTicks) ticks = 2 * Time::MaxCatchUpTicks;
         World::RunFrame(ticks);
         Window::Swap();
+        // The game's target frame rate caps the loop where vsync does not (the boot sets 60).
+        if (Screen::targetFrameRate > 0) {
+            const double budget = 1.0 / Screen::targetFrameRate;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
     }
     return 0;
 }

@@ -98,6 +98,24 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
+GameObject* GameObject::FindByPath(std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : World::RootObjects()) {
+        if (root->IsDestroyed() || !NameMatches(root, rootName)) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform()->Find(path.substr(slash + 1)))
+            if (!t->gameObject()->IsDestroyed()) return t->gameObject();
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (Transform* p = transform_->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    return path;
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tagName) {
     for (GameObject* o : World::SceneObjects())
         if (o->activeInHierarchy() && o->tag == tagName) return o;

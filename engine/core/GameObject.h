@@ -23,6 +23,11 @@ public:
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tagName);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tagName);
+    /// The live object at a path "Root/Child/..." from a root, active or not (null when none);
+    /// what scripts and tools use to name one object exactly.
+    static GameObject* FindByPath(std::string_view path);
+    /// This object's path from its root, as FindByPath reads it.
+    std::string Path() const;
 
     ~GameObject() override;
 

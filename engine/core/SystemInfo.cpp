@@ -58,7 +58,8 @@ std::string ReadOrMake(const std::string& dir) {
         std::string line;
         if (in && std::getline(in, line)) {
             if (IsWellFormed(line)) return line;
-            Log::Warning("device id: " + path + " does not hold 32 lower-case hexadecimal digits; a new one is drawn");
+            Log::Warning("device id: " + path +
+                         " does not hold 32 lower-case hexadecimal digits; a new one is drawn");
         }
     }
     const std::string id = Draw();
@@ -67,13 +68,15 @@ std::string ReadOrMake(const std::string& dir) {
         std::ofstream out(temp, std::ios::trunc);
         out << id << '\n';
         if (!out.flush()) {
-            Log::Warning("device id: cannot write " + temp + "; this run uses an identifier that is not kept");
+            Log::Warning("device id: cannot write " + temp +
+                         "; this run uses an identifier that is not kept");
             return id;
         }
     }
     ::chmod(temp.c_str(), 0600);
     if (std::rename(temp.c_str(), path.c_str()) != 0)
-        Log::Warning("device id: cannot replace " + path + "; this run uses an identifier that is not kept");
+        Log::Warning("device id: cannot replace " + path +
+                     "; this run uses an identifier that is not kept");
     return id;
 }
 
@@ -88,8 +91,10 @@ std::string SystemInfo::deviceUniqueIdentifier() {
 }
 
 void SystemInfo::SetDeviceIdOverride(std::string id) {
-    if (id.empty()) Override().reset();
-    else Override() = std::move(id);
+    if (id.empty())
+        Override().reset();
+    else
+        Override() = std::move(id);
 }
 
 }  // namespace Engine

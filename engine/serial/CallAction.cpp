@@ -41,25 +41,6 @@ bool ParseTarget(const std::string& text, CallTarget& out) {
     return true;
 }
 
-std::string PathOf(const GameObject* obj) {
-    std::string path = obj->name;
-    for (Transform* p = obj->transform()->parent(); p; p = p->parent())
-        path = p->gameObject()->name + "/" + path;
-    return path;
-}
-
-/// The object at a path from a root, active or not.
-GameObject* FindByPath(const std::string& path) {
-    const size_t slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
-    for (GameObject* root : World::RootObjects()) {
-        if (root->IsDestroyed() || root->name != rootName) continue;
-        if (slash == std::string::npos) return root;
-        if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-    }
-    return nullptr;
-}
-
 void Instances(GameObject* obj, const TypeInfo& type, std::vector<Component*>& out) {
     for (size_t i = 0, n = obj->componentCount(); i < n; ++i) {
         Component* c = obj->componentAt(i);
@@ -110,7 +91,7 @@ void Execute(const nlohmann::json& action) {
 
     std::vector<Component*> found;
     if (!t.path.empty()) {
-        GameObject* obj = FindByPath(t.path);
+        GameObject* obj = GameObject::FindByPath(t.path);
         if (!obj) {
             Log::Error(what + "no object at \"" + t.path + "\"");
             return;
@@ -131,7 +112,7 @@ void Execute(const nlohmann::json& action) {
         if (found.size() > 1) {
             std::string paths;
             for (Component* c : found)
-                paths += (paths.empty() ? "\"" : ", \"") + PathOf(c->gameObject()) + "\"";
+                paths += (paths.empty() ? "\"" : ", \"") + c->gameObject()->Path() + "\"";
             Log::Error(what + std::to_string(found.size()) + " live " + t.type + " (" + paths +
                        "); name one as \"Path/To/Object:" + t.type + "." + t.method + "\"");
             return;

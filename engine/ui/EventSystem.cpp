@@ -74,28 +74,9 @@ Vector2 PointerPosition() {
     return {m.x, m.y};
 }
 
-std::string PathOf(const GameObject* obj) {
-    std::string path = obj->name;
-    for (Transform* p = obj->transform()->parent(); p; p = p->parent())
-        path = p->gameObject()->name + "/" + path;
-    return path;
-}
-
-/// The object at a path from a root, active or not (null when there is none).
-GameObject* FindByPath(const std::string& path) {
-    const size_t slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
-    for (GameObject* root : World::RootObjects()) {
-        if (root->name != rootName) continue;
-        if (slash == std::string::npos) return root;
-        if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-    }
-    return nullptr;
-}
-
 void ScriptClick(const nlohmann::json& action) {
     const std::string path = action["click"].get<std::string>();
-    GameObject* obj = FindByPath(path);
+    GameObject* obj = GameObject::FindByPath(path);
     if (!obj) {
         Log::Error("script click: no object at \"" + path + "\"");
         return;
@@ -119,7 +100,7 @@ void ScriptClick(const nlohmann::json& action) {
     const bool inside = hit && (hit == obj || hit->transform()->IsChildOf(obj->transform()));
     if (!hit || (!inside && (!wanted || EventSystem::ClickHandlerOf(hit) != wanted))) {
         Log::Error("script click: \"" + path + "\" cannot be hit at its centre" +
-                   (hit ? " (\"" + PathOf(hit) + "\" is on top)" : " (it catches no pointer)"));
+                   (hit ? " (\"" + hit->Path() + "\" is on top)" : " (it catches no pointer)"));
         return;
     }
     Input::PushPointerDown(at);

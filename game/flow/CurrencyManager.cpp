@@ -4,7 +4,9 @@
 #include "game/flow/SaveLoad.h"
 #include "game/ui/UiManager.h"
 
-int CurrencyManager::gem() { return SaveLoad::I ? SaveLoad::I->playerProgress.gem : 0; }
+int CurrencyManager::gem() {
+    return SaveLoad::I ? SaveLoad::I->playerProgress.gem : 0;
+}
 
 void CurrencyManager::SetGem(int value) {
     if (SaveLoad::I) SaveLoad::I->playerProgress.gem = value;

@@ -6,9 +6,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
-#include "game/flow/GameHaptics.h"
-#include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "engine/haptics/Haptics.h"
+#include "game/flow/SaveLoad.h"
 #include "game/sdk/EventContrl.h"
 #include "services/common/Services.h"
 
@@ -21,13 +20,16 @@ std::vector<std::pair<std::string, int>>& VariantOverrides() {
 
 }  // namespace
 
-int GlobalGameManager::currentLevel() const { return SaveRecordsPort::LevelCounter(); }
+int GlobalGameManager::currentLevel() const {
+    return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0;
+}
 
 void GlobalGameManager::SetVariantOverrides(std::vector<std::pair<std::string, int>> overrides) {
     VariantOverrides() = std::move(overrides);
 }
 
-bool GlobalGameManager::ParseVariant(const std::string& text, std::pair<std::string, int>& out, std::string& error) {
+bool GlobalGameManager::ParseVariant(const std::string& text, std::pair<std::string, int>& out,
+                                     std::string& error) {
     const auto eq = text.find('=');
     const std::string key = text.substr(0, eq);
     if (eq == std::string::npos || (key != "V11" && key != "V13" && key != "V19" && key != "V20")) {
@@ -50,10 +52,14 @@ void GlobalGameManager::Awake() {
     Engine::Screen::targetFrameRate = 60;
     I = this;
     for (const auto& [key, value] : VariantOverrides()) {
-        if (key == "V11") currentV11AB = static_cast<V11AB>(value);
-        else if (key == "V13") currentV13AB = static_cast<V13AB>(value);
-        else if (key == "V19") currentV19AB = static_cast<V19AB>(value);
-        else if (key == "V20") currentV20AB = static_cast<V20AB>(value);
+        if (key == "V11")
+            currentV11AB = static_cast<V11AB>(value);
+        else if (key == "V13")
+            currentV13AB = static_cast<V13AB>(value);
+        else if (key == "V19")
+            currentV19AB = static_cast<V19AB>(value);
+        else if (key == "V20")
+            currentV20AB = static_cast<V20AB>(value);
     }
 }
 
@@ -61,11 +67,14 @@ void GlobalGameManager::Start() {
     if (I != this) return;
     if (Services::IsInstalled()) {
         auto& publishing = Services::Publishing();
-        publishing.onLoaded.Add(this, [this](bool success, const std::string& error) { OnPublishingSdkLoaded(success, error); });
+        publishing.onLoaded.Add(this, [this](bool success, const std::string& error) {
+            OnPublishingSdkLoaded(success, error);
+        });
         publishing.onReady.Add(this, [this] { OnPublishingSdkReady(); });
         publishing.Initialise();
     } else {
-        Engine::Log::Warning("GlobalGameManager: no publishing SDK is installed; the game starts without it");
+        Engine::Log::Warning(
+            "GlobalGameManager: no publishing SDK is installed; the game starts without it");
     }
     Invoke("StartTheGame", StartDelaySeconds);
 }
@@ -80,7 +89,8 @@ void GlobalGameManager::StartTheGame() {
 }
 
 void GlobalGameManager::OnPublishingSdkLoaded(bool success, const std::string& remoteConfigError) {
-    std::string line = std::string("publishing SDK loaded, success ") + (success ? "true" : "false");
+    std::string line =
+        std::string("publishing SDK loaded, success ") + (success ? "true" : "false");
     if (!remoteConfigError.empty()) line += ", remote configuration error: " + remoteConfigError;
     Engine::Log::Info(line);
 }
@@ -96,19 +106,20 @@ void GlobalGameManager::OnPublishingSdkReady() {
     currentV20AB = static_cast<V20AB>(publishing.RemoteInt("MergeAndSound", 0));
     Engine::Log::Info("crxe" + VariantName(currentV20AB));
 
-    GameHaptics::SetEnabled(false);
+    Engine::Haptics::SetEnabled(false);
     if (currentV20AB == V20AB::v20Sound || currentV20AB == V20AB::v20Haptic) {
         // Written into the loaded record only; the next save of the records persists it.
-        MergeTowerSave* record = SaveRecordsPort::MergeTower();
+        MergeTowerSave* record = SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr;
         if (!record) {
-            Engine::Log::Error("GlobalGameManager: the save records are not loaded when the publishing SDK is ready; "
-                               "the boot scene needs its SaveLoad object. Variant " +
-                               VariantName(currentV20AB) + " is not applied to the switches");
+            Engine::Log::Error(
+                "GlobalGameManager: the save records are not loaded when the publishing SDK is "
+                "ready; the boot scene needs its SaveLoad object. Variant " +
+                VariantName(currentV20AB) + " is not applied to the switches");
         } else if (currentV20AB == V20AB::v20Sound) {
             record->isSoundOn = true;
         } else {
             record->isHapticOn = true;
-            GameHaptics::SetEnabled(true);
+            Engine::Haptics::SetEnabled(true);
         }
     }
     StartTheGame();

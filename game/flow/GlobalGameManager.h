@@ -38,7 +38,8 @@ public:
     /// takes when it wakes, over what its scene set (the command line's --variant).
     static void SetVariantOverrides(std::vector<std::pair<std::string, int>> overrides);
     /// Reads "V13=3" into a variant key and value; false with `error` naming what is wrong.
-    static bool ParseVariant(const std::string& text, std::pair<std::string, int>& out, std::string& error);
+    static bool ParseVariant(const std::string& text, std::pair<std::string, int>& out,
+                             std::string& error);
 
     void Awake() override;
     void Start() override;

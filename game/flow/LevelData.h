@@ -41,6 +41,7 @@ public:
 
     void Awake() override;
 
+    /// Creation poses of the obstacles, parallel to `obstacles`.
     const std::vector<Engine::Vector3>& obstacleStartPoses() const { return startPoses; }
 
 private:

@@ -3,9 +3,12 @@
 #include "engine/serial/Record.h"
 #include "game/flow/StoredRecord.h"
 
-std::string PlayerProgress::ToJson() const { return Engine::RecordJson::Write(*this); }
+std::string PlayerProgress::ToJson() const {
+    return Engine::RecordJson::Write(*this);
+}
 
-PlayerProgress PlayerProgress::FromJson(const std::string& text, std::vector<std::string>& repairs) {
+PlayerProgress PlayerProgress::FromJson(const std::string& text,
+                                        std::vector<std::string>& repairs) {
     PlayerProgress p = StoredRecord::Read<PlayerProgress>(text, repairs);
     // The worn skin picks the character models by index: one outside the store would leave the
     // game without a character.

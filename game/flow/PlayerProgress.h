@@ -11,9 +11,9 @@ struct PlayerProgress {
     int currentLevel = 0;  ///< regular levels won or skipped; screens show it plus 1
     int gem = 0;           ///< the gem balance; changed through CurrencyManager
     std::array<bool, StoreItemCount> isOwnedThisStoreItem{true};
-    std::array<bool, StoreItemCount> canOwnThisStoreItem{true,  false, false, false, false, false, false,
-                                                         false, false, false, false, false, true,  true,
-                                                         true,  true,  true,  true,  false, false};
+    std::array<bool, StoreItemCount> canOwnThisStoreItem{
+        true,  false, false, false, false, false, false, false, false, false,
+        false, false, true,  true,  true,  true,  true,  true,  false, false};
     int currentSkinProgression = 0;
     int skinToUnlockViaLevelEndProgression = 1;
     int itemInUse = 0;  ///< character skin worn; selects the character models

@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/SaveRecordsPort.h"
 
 using Engine::PlayerPrefs;
 
@@ -11,10 +12,18 @@ void SaveLoad::Awake() {
     if (I) return;
     I = this;
     LoadFromJson();
+    SaveRecordsPort::SetProvider(
+        {[] { return SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr; },
+         [] { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; },
+         [] {
+             if (SaveLoad::I) SaveLoad::I->SaveToJson();
+         }});
 }
 
 void SaveLoad::OnDestroy() {
-    if (I == this) I = nullptr;
+    if (I != this) return;
+    I = nullptr;
+    SaveRecordsPort::SetProvider({});
 }
 
 void SaveLoad::Update() {
@@ -48,10 +57,13 @@ bool SaveLoad::LoadRecord(const std::string& key, Record& record) {
     const std::string backupKey = key + BackupSuffix;
     PlayerPrefs::SetString(backupKey, stored);
     PlayerPrefs::SetString(key, record.ToJson());
-    std::string line = "save record \"" + key + "\" repaired (original kept under \"" + backupKey + "\"):";
+    std::string line =
+        "save record \"" + key + "\" repaired (original kept under \"" + backupKey + "\"):";
     for (size_t i = 0; i < repairs.size(); ++i) line += (i ? "; " : " ") + repairs[i];
     Engine::Log::Warning(line);
     return true;
 }
 
-UPFLOAT_REGISTER(SaveLoad, "SaveLoad") { t.Handler("SaveToJson", &SaveLoad::SaveToJson); }
+UPFLOAT_REGISTER(SaveLoad, "SaveLoad") {
+    t.Handler("SaveToJson", &SaveLoad::SaveToJson);
+}

@@ -3,6 +3,10 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 
-void SceneLoad::LoadScene(std::string name) { Engine::SceneManager::LoadScene(name); }
+void SceneLoad::LoadScene(std::string name) {
+    Engine::SceneManager::LoadScene(name);
+}
 
-UPFLOAT_REGISTER(SceneLoad, "SceneLoad") { t.Handler("LoadScene", &SceneLoad::LoadScene); }
+UPFLOAT_REGISTER(SceneLoad, "SceneLoad") {
+    t.Handler("LoadScene", &SceneLoad::LoadScene);
+}

@@ -6,7 +6,8 @@
 
 namespace StoredRecord {
 
-std::vector<std::string> UnknownMembers(const std::string& text, const std::vector<std::string>& known) {
+std::vector<std::string> UnknownMembers(const std::string& text,
+                                        const std::vector<std::string>& known) {
     std::vector<std::string> unknown;
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) return unknown;

@@ -17,7 +17,8 @@ std::vector<std::string> MemberNames() {
 }
 
 /// Names of the members of `text` (a JSON object) that `known` does not list.
-std::vector<std::string> UnknownMembers(const std::string& text, const std::vector<std::string>& known);
+std::vector<std::string> UnknownMembers(const std::string& text,
+                                        const std::vector<std::string>& known);
 
 /// Reads `text` into a new record: members that read well are kept, the rest keep the new
 /// record's defaults, fixed arrays keep the entries both have. `repairs` lists every fault,
@@ -28,9 +29,11 @@ R Read(const std::string& text, std::vector<std::string>& repairs) {
     const Engine::RecordReadResult result = Engine::RecordJson::Read(text, record);
     repairs.clear();
     for (const auto& issue : result.issues)
-        repairs.push_back(issue.member.empty() ? issue.problem : issue.member + ": " + issue.problem);
+        repairs.push_back(issue.member.empty() ? issue.problem
+                                               : issue.member + ": " + issue.problem);
     if (result.parsed)
-        for (const auto& name : UnknownMembers(text, MemberNames<R>())) repairs.push_back(name + ": unknown member");
+        for (const auto& name : UnknownMembers(text, MemberNames<R>()))
+            repairs.push_back(name + ": unknown member");
     return record;
 }
 

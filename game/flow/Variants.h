@@ -41,19 +41,19 @@ enum class V20AB : int32_t {
 namespace Engine {
 template <>
 struct EnumNames<V11AB> {
-    static constexpr const char* names[] = {"V11Control", "V11BonusLevelsWithRV", "V11BonusLevelsWithoutRV",
-                                            "V11FloatingPiggyBank"};
+    static constexpr const char* names[] = {"V11Control", "V11BonusLevelsWithRV",
+                                            "V11BonusLevelsWithoutRV", "V11FloatingPiggyBank"};
 };
 template <>
 struct EnumNames<V13AB> {
-    static constexpr const char* names[] = {"V13Control", "V13NewTools", "V13Spikes", "V13SelectNotDrag",
-                                            "V13PopAllBalloons"};
+    static constexpr const char* names[] = {"V13Control", "V13NewTools", "V13Spikes",
+                                            "V13SelectNotDrag", "V13PopAllBalloons"};
 };
 template <>
 struct EnumNames<V19AB> {
-    static constexpr const char* names[] = {"v19Control", "v19NoMidLevelInter5", "v19NoMidLevelInter10",
-                                            "v19NoMidLevelInter5InterBeforeEnding",
-                                            "v19NoMidLevelInter10InterBeforeEnding"};
+    static constexpr const char* names[] = {
+        "v19Control", "v19NoMidLevelInter5", "v19NoMidLevelInter10",
+        "v19NoMidLevelInter5InterBeforeEnding", "v19NoMidLevelInter10InterBeforeEnding"};
 };
 template <>
 struct EnumNames<V20AB> {
@@ -67,5 +67,6 @@ template <class E>
 std::string VariantName(E value) {
     const auto i = static_cast<int32_t>(value);
     constexpr auto n = std::size(Engine::EnumNames<E>::names);
-    return i >= 0 && static_cast<size_t>(i) < n ? Engine::EnumNames<E>::names[i] : std::to_string(i);
+    return i >= 0 && static_cast<size_t>(i) < n ? Engine::EnumNames<E>::names[i]
+                                                : std::to_string(i);
 }

@@ -12,7 +12,8 @@ Services::ChannelStatistics* Statistics() {
     static bool warned = false;
     if (!warned) {
         warned = true;
-        Engine::Log::Warning("EventContrl: no channel SDK is installed; statistics events are dropped");
+        Engine::Log::Warning(
+            "EventContrl: no channel SDK is installed; statistics events are dropped");
     }
     return nullptr;
 }
@@ -24,13 +25,18 @@ void EventContrl::Event(const std::string& type, const std::string& level) {
     if (type != "start" && type != "fail" && type != "final") return;
     auto* stats = Statistics();
     if (!stats) return;
-    if (type == "start") stats->LevelStarted(level);
-    else if (type == "fail") stats->LevelFailed(level, "0");
-    else stats->LevelFinished(level, "0");
+    if (type == "start")
+        stats->LevelStarted(level);
+    else if (type == "fail")
+        stats->LevelFailed(level, "0");
+    else
+        stats->LevelFinished(level, "0");
 }
 
-void EventContrl::Event(const std::string& name, const std::map<std::string, std::string>& parameters) {
-    if (auto* stats = Statistics()) stats->Custom(name, Services::StatParams(parameters.begin(), parameters.end()));
+void EventContrl::Event(const std::string& name,
+                        const std::map<std::string, std::string>& parameters) {
+    if (auto* stats = Statistics())
+        stats->Custom(name, Services::StatParams(parameters.begin(), parameters.end()));
 }
 
 void EventContrl::Event(const std::string& name) {

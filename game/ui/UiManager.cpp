@@ -3,17 +3,22 @@
 #include <cmath>
 
 #include "engine/core/Reflect.h"
+#include "game/Quillmoor/SoundManager.h"
 #include "game/flow/CurrencyManager.h"
 
 void UiManager::Awake() {
     if (!I) I = this;
+    // The music runs from the moment the screens exist for the rest of the run.
+    if (auto* sound = Quillmoor::SoundManager::instance_sound) sound->Play(Enums::SoundId::SoundBGM);
 }
 
 void UiManager::OnDestroy() {
     if (I == this) I = nullptr;
 }
 
-void UiManager::Start() { SetGoldAndGemValues(); }
+void UiManager::Start() {
+    SetGoldAndGemValues();
+}
 
 void UiManager::SetGoldAndGemValues() {
     const float g = static_cast<float>(CurrencyManager::gem());
@@ -22,9 +27,13 @@ void UiManager::SetGoldAndGemValues() {
     currentGem = g;
 }
 
-void UiManager::ChangeGemValue(float targetValue) { shownGem_ = static_cast<int>(targetValue); }
+void UiManager::ChangeGemValue(float targetValue) {
+    shownGem_ = static_cast<int>(targetValue);
+}
 
-void UiManager::StartGemAnim(int /*changeAmount*/) { UpdateGemAmount(); }
+void UiManager::StartGemAnim(int /*changeAmount*/) {
+    UpdateGemAmount();
+}
 
 void UiManager::UpdateGemAmount() {
     CancelInvoke();
@@ -45,4 +54,6 @@ void UiManager::Update() {
     ChangeGemValue(std::ceil(currentGem));
 }
 
-UPFLOAT_REGISTER(UiManager, "UiManager") { t.Handler("StopInvoke", &UiManager::StopInvoke); }
+UPFLOAT_REGISTER(UiManager, "UiManager") {
+    t.Handler("StopInvoke", &UiManager::StopInvoke);
+}

@@ -1,6 +1,7 @@
 #include "services/admediation/LocalAdMediation.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 
 namespace Services {
@@ -16,7 +17,8 @@ void Op(const char* op, const std::string* placement = nullptr) {
     Trace::Emit("mediation", std::move(r));
 }
 
-void Ev(const char* event, const std::string* placement = nullptr, const bool* available = nullptr) {
+void Ev(const char* event, const std::string* placement = nullptr,
+        const bool* available = nullptr) {
     if (!Trace::Enabled()) return;
     Trace::Record r = {{"event", event}};
     if (placement) r["placement"] = *placement;
@@ -26,7 +28,9 @@ void Ev(const char* event, const std::string* placement = nullptr, const bool* a
 
 }  // namespace
 
-LocalAdMediation::LocalAdMediation(MediationConfig config) : config_(std::move(config)) { StartRewardedLoad(); }
+LocalAdMediation::LocalAdMediation(MediationConfig config) : config_(std::move(config)) {
+    StartRewardedLoad();
+}
 
 LocalAdMediation::~LocalAdMediation() = default;
 
@@ -42,9 +46,32 @@ void LocalAdMediation::OnWorldReset() {
     StartRewardedLoad();
 }
 
+bool LocalAdMediation::Fills() const {
+    // A full fill draws nothing, so the default settings leave the services' generator alone.
+    if (config_.fillRate >= 1) return true;
+    return Engine::Random::Services().Value() < config_.fillRate;
+}
+
 void LocalAdMediation::StartRewardedLoad() {
     if (config_.noAds || !config_.rewardedReady) return;
-    pending_.After(config_.loadSeconds, [this] { SetAvailable(true); });
+    pending_.After(config_.loadSeconds, [this] {
+        if (Fills())
+            SetAvailable(true);
+        else
+            StartRewardedLoad();
+    });
+}
+
+void LocalAdMediation::LoadBannerNow() {
+    pending_.After(config_.loadSeconds, [this] {
+        if (!Fills()) {
+            LoadBannerNow();
+            return;
+        }
+        bannerLoaded_ = true;
+        Ev("bannerLoaded");
+        onBannerLoaded.Invoke();
+    });
 }
 
 void LocalAdMediation::SetAvailable(bool available) {
@@ -65,11 +92,7 @@ void LocalAdMediation::LoadBanner(BannerSize, BannerPosition position) {
     bannerPosition_ = position;
     if (config_.noAds || !config_.bannerReady || bannerRequested_) return;
     bannerRequested_ = true;
-    pending_.After(config_.loadSeconds, [this] {
-        bannerLoaded_ = true;
-        Ev("bannerLoaded");
-        onBannerLoaded.Invoke();
-    });
+    LoadBannerNow();
 }
 
 void LocalAdMediation::DisplayBanner() {
@@ -82,15 +105,21 @@ void LocalAdMediation::HideBanner() {
     bannerVisible_ = false;
 }
 
-// ---- interstitials --------------------------------------------------------------------------------
+// ---- interstitials
+// --------------------------------------------------------------------------------
 
 void LocalAdMediation::LoadInterstitial() {
     Op("loadInterstitial");
-    if (config_.noAds || !config_.interstitialReady || interstitialPrepared_ || interstitialLoading_) return;
+    if (config_.noAds || !config_.interstitialReady || interstitialPrepared_ ||
+        interstitialLoading_)
+        return;
     interstitialLoading_ = true;
+    // An empty load leaves nothing prepared; the game asks again, as it would on a phone.
     pending_.After(config_.loadSeconds, [this] {
         interstitialLoading_ = false;
-        interstitialPrepared_ = true;
+        interstitialPrepared_ = Fills();
+        if (!interstitialPrepared_)
+            Engine::Log::Info("mediation: no interstitial to fill the load");
     });
 }
 
@@ -99,8 +128,8 @@ void LocalAdMediation::ShowInterstitial() {
     if (!interstitialPrepared_ || fullScreen_) return;
     interstitialPrepared_ = false;
     const int64_t now = NowTicks();
-    fullScreen_ = FullScreenAd{"interstitial", false, now, now + SecondsToTicks(config_.interstitialSeconds),
-                               AdEnding::Earned};
+    fullScreen_ = FullScreenAd{"interstitial", false, now,
+                               now + SecondsToTicks(config_.interstitialSeconds), AdEnding::Earned};
     // Opened reaches the game at the next frame's start, like every other event.
     pending_.After(0, [this] {
         Ev("interstitialOpened");
@@ -112,13 +141,15 @@ void LocalAdMediation::ShowInterstitial() {
     });
 }
 
-// ---- rewarded videos ------------------------------------------------------------------------------
+// ---- rewarded videos
+// ------------------------------------------------------------------------------
 
 void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
     Op("showRewarded", &placementName);
     if (!rewardedAvailable_ || fullScreen_) return;
     MediationPlacement p{true, config_.rewardedEnding};
-    if (auto it = config_.placements.find(placementName); it != config_.placements.end()) p = it->second;
+    if (auto it = config_.placements.find(placementName); it != config_.placements.end())
+        p = it->second;
     if (!p.ready) return;
     if (p.ending == AdEnding::Failed) {
         // A video that cannot play never opens, so the game never freezes for it.
@@ -127,7 +158,8 @@ void LocalAdMediation::ShowRewardedVideo(const std::string& placementName) {
     }
     SetAvailable(false);
     const int64_t now = NowTicks();
-    fullScreen_ = FullScreenAd{placementName, true, now, now + SecondsToTicks(config_.rewardedSeconds), p.ending};
+    fullScreen_ = FullScreenAd{placementName, true, now,
+                               now + SecondsToTicks(config_.rewardedSeconds), p.ending};
     pending_.After(0, [this] {
         Ev("rewardedOpened");
         onRewardedVideoOpened.Invoke();

@@ -38,7 +38,9 @@ public:
 private:
     void OnFrameBegin() override { pending_.Deliver(); }
     void OnWorldReset() override;
+    bool Fills() const;
     void StartRewardedLoad();
+    void LoadBannerNow();
     void SetAvailable(bool available);
     void Finish(bool earned);
 

@@ -15,6 +15,9 @@ struct MediationPlacement {
 struct MediationConfig {
     /// Unscaled seconds a banner, an interstitial or a rewarded video takes to load.
     double loadSeconds = 1.0;
+    /// Chance that a load brings an advertisement (a network's fill), drawn from the services'
+    /// own generator; a banner or rewarded load that comes back empty tries again.
+    double fillRate = 1.0;
     bool bannerReady = true;
     bool interstitialReady = true;
     double interstitialSeconds = 3;

@@ -1,6 +1,6 @@
 #pragma once
 // What the local stand-ins show in place of a phone's advertisements. The window draws these
-// (services/local/AdOverlay); headless they only last their time.
+// (services/overlay/AdOverlay); headless they only last their time.
 #include <cstdint>
 #include <string>
 

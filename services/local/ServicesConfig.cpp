@@ -18,7 +18,9 @@ struct ConfigError {
     std::string message;
 };
 
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 std::string Describe(const Json& v) {
     std::string text = v.dump();
@@ -32,8 +34,8 @@ class Section {
 public:
     Section(const Json& value, std::string path) : value_(value), path_(std::move(path)) {
         if (!value_.is_object())
-            throw ConfigError{(path_.empty() ? std::string("the file") : path_) + ": expected an object, got " +
-                              Describe(value_)};
+            throw ConfigError{(path_.empty() ? std::string("the file") : path_) +
+                              ": expected an object, got " + Describe(value_)};
     }
     /// Every key not taken by now is unknown.
     void Done() const {
@@ -65,9 +67,17 @@ public:
             out = v->get<double>();
         }
     }
+    void Fraction(const std::string& key, double& out) {
+        if (const Json* v = Get(key)) {
+            if (!v->is_number() || v->get<double>() < 0 || v->get<double>() > 1)
+                Fail(key, "expected a number from 0 to 1", *v);
+            out = v->get<double>();
+        }
+    }
     void Int(const std::string& key, int& out, int min) {
         if (const Json* v = Get(key)) {
-            if (!v->is_number_integer() || v->get<int64_t>() < min || v->get<int64_t>() > std::numeric_limits<int>::max())
+            if (!v->is_number_integer() || v->get<int64_t>() < min ||
+                v->get<int64_t>() > std::numeric_limits<int>::max())
                 Fail(key, "expected an integer from " + std::to_string(min), *v);
             out = static_cast<int>(v->get<int64_t>());
         }
@@ -75,10 +85,14 @@ public:
     void Ending(const std::string& key, AdEnding& out) {
         if (const Json* v = Get(key)) {
             const std::string s = v->is_string() ? v->get<std::string>() : std::string();
-            if (s == "earned") out = AdEnding::Earned;
-            else if (s == "skipped") out = AdEnding::Skipped;
-            else if (s == "failed") out = AdEnding::Failed;
-            else Fail(key, "expected \"earned\", \"skipped\" or \"failed\"", *v);
+            if (s == "earned")
+                out = AdEnding::Earned;
+            else if (s == "skipped")
+                out = AdEnding::Skipped;
+            else if (s == "failed")
+                out = AdEnding::Failed;
+            else
+                Fail(key, "expected \"earned\", \"skipped\" or \"failed\"", *v);
         }
     }
     /// Calls fn(child section) for the object at key, if present.
@@ -95,7 +109,8 @@ public:
     void Members(const std::string& key, Fn&& fn) {
         if (const Json* v = Get(key)) {
             const std::string path = Join(path_, key);
-            if (!v->is_object()) throw ConfigError{path + ": expected an object, got " + Describe(*v)};
+            if (!v->is_object())
+                throw ConfigError{path + ": expected an object, got " + Describe(*v)};
             for (const auto& [name, child] : v->items()) fn(name, child, Join(path, name));
         }
     }
@@ -147,6 +162,7 @@ void ReadChannel(Section& s, ChannelConfig& c) {
 
 void ReadMediation(Section& s, MediationConfig& m) {
     s.Seconds("loadSeconds", m.loadSeconds);
+    s.Fraction("fillRate", m.fillRate);
     s.Object("banner", [&](Section& b) { b.Bool("ready", m.bannerReady); });
     s.Object("interstitial", [&](Section& i) {
         i.Bool("ready", m.interstitialReady);
@@ -156,14 +172,15 @@ void ReadMediation(Section& s, MediationConfig& m) {
         r.Bool("ready", m.rewardedReady);
         r.Seconds("seconds", m.rewardedSeconds);
         r.Ending("result", m.rewardedEnding);
-        r.Members("placements", [&](const std::string& name, const Json& v, const std::string& path) {
-            Section p(v, path);
-            MediationPlacement mp{true, m.rewardedEnding};
-            p.Bool("ready", mp.ready);
-            p.Ending("result", mp.ending);
-            p.Done();
-            m.placements[name] = mp;
-        });
+        r.Members("placements",
+                  [&](const std::string& name, const Json& v, const std::string& path) {
+                      Section p(v, path);
+                      MediationPlacement mp{true, m.rewardedEnding};
+                      p.Bool("ready", mp.ready);
+                      p.Ending("result", mp.ending);
+                      p.Done();
+                      m.placements[name] = mp;
+                  });
     });
 }
 
@@ -183,7 +200,8 @@ void ReadPublishing(Section& s, PublishingConfig& p) {
 
 }  // namespace
 
-bool ParseServicesConfig(const std::string& text, const std::string& source, ServicesConfig& out, std::string& error) {
+bool ParseServicesConfig(const std::string& text, const std::string& source, ServicesConfig& out,
+                         std::string& error) {
     Json doc;
     try {
         doc = Json::parse(text, nullptr, true, true);
@@ -232,7 +250,8 @@ bool ApplyOverrides(const ServicesOverrides& o, ServicesConfig& c, std::string& 
         const char* end = num.data() + num.size();
         auto [ptr, ec] = std::from_chars(num.data(), end, value);
         if (key.empty() || num.empty() || ec != std::errc() || ptr != end) {
-            error = "--remote '" + item + "': expected KEY=INT with a 32-bit integer, e.g. --remote MergeAndSound=2";
+            error = "--remote '" + item +
+                    "': expected KEY=INT with a 32-bit integer, e.g. --remote MergeAndSound=2";
             return false;
         }
         c.publishing.remote[key] = value;

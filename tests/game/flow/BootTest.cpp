@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,9 +13,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/GlobalGameManager.h"
-#include "game/flow/MergeTowerSave.h"
-#include "game/flow/SaveRecordsPort.h"
+#include "game/flow/SaveLoad.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
 
@@ -33,7 +36,8 @@ protected:
 
     /// Installs the stand-ins (ready after `readySeconds`, never when negative) and loads the
     /// boot scene as upfloat does.
-    void Boot(double readySeconds, std::map<std::string, int> remote = {}) {
+    void Boot(double readySeconds, std::map<std::string, int> remote = {},
+              std::function<void()> bootScene = {}) {
         Services::ServicesConfig config;
         config.publishing.ready = readySeconds >= 0;
         config.publishing.readyAfterSeconds = readySeconds < 0 ? 0 : readySeconds;
@@ -41,6 +45,7 @@ protected:
         services = std::make_unique<Services::LocalServices>(config, "");
         std::string error;
         ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+        if (bootScene) SceneManager::RegisterCodeScene("boot", bootScene);
         ASSERT_TRUE(SceneManager::LoadSceneNow(0, error)) << error;
     }
 
@@ -49,12 +54,18 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : Trace::Captured()) {
             const std::string kind = r["kind"];
-            if (kind == "scene") out.push_back("scene " + std::to_string(r["index"].get<int>()));
-            else if (kind == "stat") out.push_back("stat " + r.value("name", r.value("api", "")));
-            else if (kind == "mediation" && r.contains("op")) out.push_back(r["op"].get<std::string>());
-            else if (kind == "publishing") out.push_back("publishing " + r.value("op", r.value("event", "")));
-            else if (kind == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0) out.push_back(r["text"]);
-            else if (kind == "haptic" && r.contains("enabled")) out.push_back(r["enabled"] ? "haptics on" : "haptics off");
+            if (kind == "scene")
+                out.push_back("scene " + std::to_string(r["index"].get<int>()));
+            else if (kind == "stat")
+                out.push_back("stat " + r.value("name", r.value("api", "")));
+            else if (kind == "mediation" && r.contains("op"))
+                out.push_back(r["op"].get<std::string>());
+            else if (kind == "publishing")
+                out.push_back("publishing " + r.value("op", r.value("event", "")));
+            else if (kind == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0)
+                out.push_back(r["text"]);
+            else if (kind == "haptic" && r.contains("enabled"))
+                out.push_back(r["enabled"] ? "haptics on" : "haptics off");
         }
         return out;
     }
@@ -65,10 +76,17 @@ protected:
 TEST_F(BootTest, ReadyBeforeTheTimedCallLoadsTheGameFromTheReadyHandler) {
     Boot(0.2, {{"BonusPiggy", 1}, {"MergeAndSound", 1}});
     Seconds(1.0);
-    const std::vector<std::string> expected = {
-        "scene 0", "publishing initialise", "publishing loaded", "publishing ready", "loadBanner",
-        "loadInterstitial", "crxev20MergeRoom", "haptics off", "stat app_loading_show", "stat app_home_show",
-        "scene 1"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "publishing ready",
+                                               "loadBanner",
+                                               "loadInterstitial",
+                                               "crxev20MergeRoom",
+                                               "haptics off",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1"};
     EXPECT_EQ(Story(), expected);
     ASSERT_NE(GlobalGameManager::I, nullptr);
     EXPECT_EQ(GlobalGameManager::I->currentV11AB, V11AB::V11BonusLevelsWithRV);
@@ -82,9 +100,17 @@ TEST_F(BootTest, ReadyAfterTheGameSceneIsUpChangesTheVariantsInPlace) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
     EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20Control);
     Seconds(0.6);
-    const std::vector<std::string> expected = {
-        "scene 0", "publishing initialise", "publishing loaded", "stat app_loading_show", "stat app_home_show",
-        "scene 1", "publishing ready", "loadBanner", "loadInterstitial", "crxev20MergeRoom", "haptics off"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1",
+                                               "publishing ready",
+                                               "loadBanner",
+                                               "loadInterstitial",
+                                               "crxev20MergeRoom",
+                                               "haptics off"};
     EXPECT_EQ(Story(), expected);
     EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
 }
@@ -96,8 +122,12 @@ TEST_F(BootTest, WithoutThePublishingSdkTheBootSceneValuesStayForTheRun) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
     Seconds(2.0);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
-    const std::vector<std::string> expected = {"scene 0", "publishing initialise", "publishing loaded",
-                                               "stat app_loading_show", "stat app_home_show", "scene 1"};
+    const std::vector<std::string> expected = {"scene 0",
+                                               "publishing initialise",
+                                               "publishing loaded",
+                                               "stat app_loading_show",
+                                               "stat app_home_show",
+                                               "scene 1"};
     EXPECT_EQ(Story(), expected);
     const GlobalGameManager& g = *GlobalGameManager::I;
     EXPECT_EQ(g.currentV13AB, V13AB::V13SelectNotDrag);
@@ -125,9 +155,13 @@ TEST_F(BootTest, TheBootSingletonOutlivesTheBootSceneAndItsGameSceneCopyRemovesI
     GlobalGameManager* first = GlobalGameManager::I;
     Seconds(1.0);
     EXPECT_EQ(GlobalGameManager::I, first);
-    int copies = 0;
-    for (Engine::GameObject* o : Engine::World::SceneObjects()) copies += o->GetComponent<GlobalGameManager>() != nullptr;
-    EXPECT_EQ(copies, 1);
+    int singletons = 0, saves = 0;
+    for (Engine::GameObject* o : Engine::World::SceneObjects()) {
+        singletons += o->GetComponent<GlobalGameManager>() != nullptr;
+        saves += o->GetComponent<SaveLoad>() != nullptr;
+    }
+    EXPECT_EQ(singletons, 1);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
@@ -146,49 +180,76 @@ TEST_F(BootTest, TheGameSceneStartedAloneBootsItsOwnCopyWithoutLoadingAgain) {
     EXPECT_EQ(std::count(story.begin(), story.end(), "stat app_loading_show"), 0);
 }
 
-// The merge-tower record as the save component holds it, and whether anything asked to save it.
-MergeTowerSave heldRecord;
-bool saved = false;
-
-class BootWithRecordsTest : public BootTest {
-protected:
-    void SetUp() override {
-        BootTest::SetUp();
-        heldRecord = MergeTowerSave{};
-        saved = false;
-        SaveRecordsPort::SetProvider({[] { return &heldRecord; }, [] { return 0; }, [] { saved = true; }});
-    }
-    void TearDown() override {
-        SaveRecordsPort::SetProvider({});
-        BootTest::TearDown();
-    }
-};
-
-TEST_F(BootWithRecordsTest, TheSoundVariantTurnsTheSwitchOnWithoutSaving) {
-    Boot(0.2, {{"MergeAndSound", 2}});
-    Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(heldRecord.isHapticOn);
-    EXPECT_FALSE(saved);
-    const auto story = Story();
-    EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
+/// The merge-tower record as stored now.
+std::string StoredMergeRecord() {
+    return Engine::PlayerPrefs::GetString("MergeContentv1");
 }
 
-TEST_F(BootWithRecordsTest, TheHapticVariantTurnsHapticsOnAfterSwitchingThemOff) {
-    heldRecord.isSoundOn = true;  // the player's choice survives
+/// The publishing SDK ready before and after the game scene is up.
+class BootReadyTime : public BootTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(BootReadyTime, TheSoundVariantOnAFreshInstallTurnsTheSwitchOnAndTheNextSaveKeepsIt) {
+    {
+        Boot(GetParam(), {{"MergeAndSound", 2}});
+        Seconds(1.2);
+        ASSERT_NE(SaveLoad::I, nullptr);
+        EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+        EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isHapticOn);
+        EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":false"), std::string::npos);
+        SaveLoad::I->SaveToJson();
+        EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":true"), std::string::npos);
+        const auto story = Story();
+        EXPECT_EQ(std::count(story.begin(), story.end(), "haptics on"), 0);
+        EXPECT_FALSE(Engine::Haptics::enabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheGameScene, BootReadyTime, ::testing::Values(0.2, 0.8));
+
+/// The boot scene's two kept-alive objects, the save component first or second.
+class BootSceneOrder : public BootTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootSceneOrder, TheReadyHandlerFindsTheRecordsEitherWay) {
+    const bool saveFirst = GetParam();
+    Boot(0.05, {{"MergeAndSound", 2}}, [saveFirst] {
+        auto save = [] {
+            Engine::GameObject* o = Engine::GameObject::Create("SaveLoad");
+            o->AddComponent<DontDestroyOnLoad>();
+            o->AddComponent<SaveLoad>();
+        };
+        if (saveFirst) save();
+        Engine::GameObject* g = Engine::GameObject::Create("GlobalGameManager");
+        g->AddComponent<DontDestroyOnLoad>();
+        g->AddComponent<GlobalGameManager>();
+        if (!saveFirst) save();
+    });
+    Seconds(0.3);
+    ASSERT_NE(SaveLoad::I, nullptr);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFirstOrSecond, BootSceneOrder, ::testing::Bool());
+
+TEST_F(BootTest, TheHapticVariantTurnsHapticsBackOnAndKeepsThePlayersSoundChoice) {
     Boot(0.2, {{"MergeAndSound", 3}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    SaveLoad::I->mergeTowerSave.isSoundOn = false;
     Seconds(1.0);
-    EXPECT_TRUE(heldRecord.isHapticOn);
-    EXPECT_TRUE(heldRecord.isSoundOn);
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isHapticOn);
+    EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isSoundOn);
+    EXPECT_TRUE(Engine::Haptics::enabled());
     const auto story = Story();
     const auto off = std::find(story.begin(), story.end(), "haptics off");
     ASSERT_NE(off, story.end());
+    ASSERT_NE(off + 1, story.end());
     EXPECT_EQ(*(off + 1), "haptics on");
 }
 
-TEST_F(BootTest, WithoutRecordsTheSoundVariantIsReportedNotApplied) {
+TEST_F(BootTest, ABootSceneWithoutItsSaveObjectReportsTheVariantItCannotApply) {
     Boot(0.2, {{"MergeAndSound", 2}});
+    ASSERT_NE(SaveLoad::I, nullptr);
+    Engine::Object::DestroyImmediate(SaveLoad::I->gameObject());
     Seconds(1.0);
     bool reported = false;
     for (const auto& r : Trace::Of("log"))
@@ -206,9 +267,9 @@ TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
         const char* inMessage;
     };
     const Case cases[] = {
-        {"V13=3", true, "V13", 3, ""},      {"V20=-1", true, "V20", -1, ""},
+        {"V13=3", true, "V13", 3, ""},       {"V20=-1", true, "V20", -1, ""},
         {"V12=1", false, "", 0, "V11, V13"}, {"V13", false, "", 0, "V11, V13"},
-        {"V13=x", false, "", 0, "'x'"},     {"V13=", false, "", 0, "''"},
+        {"V13=x", false, "", 0, "'x'"},      {"V13=", false, "", 0, "''"},
         {"V13=3x", false, "", 0, "'3x'"},
     };
     for (const Case& c : cases) {

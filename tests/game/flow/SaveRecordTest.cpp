@@ -83,8 +83,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
-    const std::string base = Replace(Replace(NewProgressJson, R"("gem":0)", R"("gem":250)"), R"("currentLevel":0)",
-                                     R"("currentLevel":7)");
+    const std::string base = Replace(Replace(NewProgressJson, R"("gem":0)", R"("gem":250)"),
+                                     R"("currentLevel":0)", R"("currentLevel":7)");
     const auto kept = [](PlayerProgress& p) {
         p.gem = 250;
         p.currentLevel = 7;
@@ -93,19 +93,21 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
         {"not JSON", "{\"currentLevel\":7,\"gem\":2", PlayerProgress{}, "not valid JSON"},
         {"empty text", "", PlayerProgress{}, "not valid JSON"},
         {"an array", "[1,2,3]", PlayerProgress{}, "not a JSON object"},
-        {"member missing", Replace(base, R"("gem":250,)", ""), With([](PlayerProgress& p) { p.currentLevel = 7; }),
-         "gem: missing"},
+        {"member missing", Replace(base, R"("gem":250,)", ""),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: missing"},
         {"string for an integer", Replace(base, R"("gem":250)", R"("gem":"250")"),
          With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: expected an integer"},
         {"fraction for an integer", Replace(base, R"("gem":250)", R"("gem":2.5)"),
          With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: "},
         {"integer beyond 32 bits", Replace(base, R"("gem":250)", R"("gem":4294967296)"),
          With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: "},
-        {"number for a bool", Replace(base, R"("isNoAdsActive":false)", R"("isNoAdsActive":1)"), With(kept),
-         "isNoAdsActive: expected true or false"},
+        {"number for a bool", Replace(base, R"("isNoAdsActive":false)", R"("isNoAdsActive":1)"),
+         With(kept), "isNoAdsActive: expected true or false"},
         {"short array padded with the defaults",
-         Replace(base, R"("canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false])",
-                 R"("canOwnThisStoreItem":[false,true])"),
+         Replace(
+             base,
+             R"("canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false])",
+             R"("canOwnThisStoreItem":[false,true])"),
          With([&](PlayerProgress& p) {
              kept(p);
              p.canOwnThisStoreItem[0] = false;
@@ -113,22 +115,28 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
          }),
          "canOwnThisStoreItem: expected 20 elements, got 2"},
         {"long array cut",
-         Replace(base, R"("isOwnedThisStoreItem":[true,)", R"("isOwnedThisStoreItem":[true,true,true,true,)"),
+         Replace(base, R"("isOwnedThisStoreItem":[true,)",
+                 R"("isOwnedThisStoreItem":[true,true,true,true,)"),
          With([&](PlayerProgress& p) {
              kept(p);
-             p.isOwnedThisStoreItem[1] = p.isOwnedThisStoreItem[2] = p.isOwnedThisStoreItem[3] = true;
+             p.isOwnedThisStoreItem[1] = p.isOwnedThisStoreItem[2] = p.isOwnedThisStoreItem[3] =
+                 true;
          }),
          "isOwnedThisStoreItem: expected 20 elements, got 23"},
-        {"bad array entry", Replace(base, R"("isOwnedThisStoreItem":[true,false,)", R"("isOwnedThisStoreItem":[true,null,)"),
+        {"bad array entry",
+         Replace(base, R"("isOwnedThisStoreItem":[true,false,)",
+                 R"("isOwnedThisStoreItem":[true,null,)"),
          With(kept), "isOwnedThisStoreItem[1]: expected true or false"},
         {"object for an array",
-         Replace(base, R"("isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false])",
-                 R"("isOwnedThisStoreItem":{"0":true})"),
+         Replace(
+             base,
+             R"("isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false])",
+             R"("isOwnedThisStoreItem":{"0":true})"),
          With(kept), "isOwnedThisStoreItem: expected an array"},
         {"unknown member", Replace(base, R"("gem":250,)", R"("gem":250,"coins":9,)"), With(kept),
          "coins: unknown member"},
-        {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"), With(kept),
-         "itemInUse: 25 is not a skin"},
+        {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"),
+         With(kept), "itemInUse: 25 is not a skin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +162,8 @@ TEST(SaveRecord, UnreadableMergeRecordKeepsWhatReadsWell) {
     expected.canUseThisTool[1] = true;
     expected.isSoundOn = true;
     EXPECT_EQ(read, expected);
-    EXPECT_EQ(repairs.size(), 5u);  // PuppetAmount, two short arrays, canOwnThisTool missing, toolInUse
+    EXPECT_EQ(repairs.size(),
+              5u);  // PuppetAmount, two short arrays, canOwnThisTool missing, toolInUse
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ TEST_F(EventContrlTest, LevelEventsReachTheModuleOnlyForTheThreeLowerCaseTypes) 
         ASSERT_EQ(stats.size(), 1u) << c.type;
         EXPECT_EQ(stats[0]["api"], c.api);
         EXPECT_EQ(stats[0]["level"], "12");
-        if (c.extra) EXPECT_EQ(stats[0]["extra"], "0") << c.type;
-        else EXPECT_FALSE(stats[0].contains("extra")) << c.type;
+        if (c.extra)
+            EXPECT_EQ(stats[0]["extra"], "0") << c.type;
+        else
+            EXPECT_FALSE(stats[0].contains("extra")) << c.type;
     }
 }
 

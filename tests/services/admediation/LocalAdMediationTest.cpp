@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
@@ -14,8 +15,8 @@
 namespace Services {
 namespace {
 
-using Engine::Testing::TestWorld;
 using Engine::Trace;
+using Engine::Testing::TestWorld;
 using Names = std::vector<std::string>;
 
 MediationConfig Config() {
@@ -65,7 +66,8 @@ class LocalAdMediationTest : public TestWorld {
 protected:
     std::unique_ptr<LocalAdMediation> local;
     std::unique_ptr<Events> events;
-    LocalAdMediation& Make(MediationConfig c = Config()) {
+    /// The SDK as the game sees it; `local` answers what only the stand-in can tell.
+    AdMediationSdk& Make(MediationConfig c = Config()) {
         local = std::make_unique<LocalAdMediation>(std::move(c));
         events = std::make_unique<Events>();
         events->Listen(*local);
@@ -82,7 +84,8 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
         const char* placement;
         Names after;  // events from the ask until the next video has loaded
     };
-    const Names earned = {"unavailable", "rewardedOpened", "rewarded", "rewardedClosed", "available"};
+    const Names earned = {"unavailable", "rewardedOpened", "rewarded", "rewardedClosed",
+                          "available"};
     const Case cases[] = {
         {"Shop_Tool", earned},
         {"Unlisted_Place", earned},  // the default ending
@@ -93,7 +96,7 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         SetUp();
-        LocalAdMediation& sdk = Make();
+        AdMediationSdk& sdk = Make();
         Seconds(1.1);
         ASSERT_EQ(events->names, Names{"available"}) << "rewarded videos load by themselves";
         events->Clear();
@@ -101,23 +104,25 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EndsAsConfigured_AndRaisesRewardedOnc
         EXPECT_TRUE(events->names.empty()) << "nothing is raised inside the call";
         Seconds(5);  // 3 s of video, 1 s to load the next one
         EXPECT_EQ(events->names, c.after);
-        if (c.after == earned) EXPECT_EQ(events->rewarded, Names{c.placement});
-        else EXPECT_TRUE(events->rewarded.empty());
-        EXPECT_FALSE(sdk.fullScreen());
+        if (c.after == earned)
+            EXPECT_EQ(events->rewarded, Names{c.placement});
+        else
+            EXPECT_TRUE(events->rewarded.empty());
+        EXPECT_FALSE(local->fullScreen());
         local.reset();
         TearDown();
     }
 }
 
 TEST_F(LocalAdMediationTest, RewardedVideo_EventsArriveAtFrameStartsInTime_WithTheirTraceRecords) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     Seconds(1.1);
     events->Clear();
     const int asked = Engine::Time::frameCount;
     sdk.ShowRewardedVideo("Shop_Tool");
-    ASSERT_TRUE(sdk.fullScreen());
-    EXPECT_TRUE(sdk.fullScreen()->rewarded);
-    EXPECT_FALSE(sdk.IsRewardedAvailable()) << "taken at once, so a second ask starts nothing";
+    ASSERT_TRUE(local->fullScreen());
+    EXPECT_TRUE(local->fullScreen()->rewarded);
+    EXPECT_FALSE(local->IsRewardedAvailable()) << "taken at once, so a second ask starts nothing";
     Seconds(4);
     ASSERT_EQ(events->names.size(), 5u);
     EXPECT_EQ(events->frames[0], asked + 1) << "events reach the game at the next frame's start";
@@ -127,26 +132,29 @@ TEST_F(LocalAdMediationTest, RewardedVideo_EventsArriveAtFrameStartsInTime_WithT
 
     std::vector<Trace::Record> records = Trace::Of("mediation");
     Names seen;
-    for (const auto& r : records) seen.push_back(r.contains("op") ? "op:" + r["op"].get<std::string>() : r["event"].get<std::string>());
-    EXPECT_EQ(seen, (Names{"availability", "op:showRewarded", "availability", "rewardedOpened", "rewarded",
-                           "rewardedClosed", "availability"}));
+    for (const auto& r : records)
+        seen.push_back(r.contains("op") ? "op:" + r["op"].get<std::string>()
+                                        : r["event"].get<std::string>());
+    EXPECT_EQ(seen, (Names{"availability", "op:showRewarded", "availability", "rewardedOpened",
+                           "rewarded", "rewardedClosed", "availability"}));
     EXPECT_EQ(records[1]["placement"], "Shop_Tool");
     EXPECT_EQ(records[4]["placement"], "Shop_Tool");
     EXPECT_EQ(records[0]["available"], true);
     EXPECT_EQ(records[2]["available"], false);
 }
 
-TEST_F(LocalAdMediationTest, RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsNothing_AfterItsEnd_Grants) {
+TEST_F(LocalAdMediationTest,
+       RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsNothing_AfterItsEnd_Grants) {
     for (double watched : {1.0, 3.1}) {
         SCOPED_TRACE(watched);
         SetUp();
-        LocalAdMediation& sdk = Make();
+        AdMediationSdk& sdk = Make();
         Seconds(1.1);
         sdk.ShowRewardedVideo("Shop_Tool");
         // A countdown that ends exactly on a frame closes the video by itself; stop short of it.
         Engine::Testing::TestWorld::Frames(static_cast<int>(watched * 60) - 1);
-        sdk.PlayerClosesFullScreen();
-        sdk.PlayerClosesFullScreen();  // a second press on a closed overlay
+        local->PlayerClosesFullScreen();
+        local->PlayerClosesFullScreen();  // a second press on a closed overlay
         Seconds(2);
         EXPECT_EQ(events->rewarded.size(), watched > 3 ? 1u : 0u);
         EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "rewardedClosed"), 1);
@@ -156,7 +164,7 @@ TEST_F(LocalAdMediationTest, RewardedVideo_ClosedByThePlayerBeforeItsEnd_GrantsN
 }
 
 TEST_F(LocalAdMediationTest, RewardedVideo_NotAvailableOrWhileAnotherShows_DoesNothing) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     sdk.ShowRewardedVideo("Shop_Tool");  // still loading
     Seconds(1.1);
     EXPECT_EQ(events->names, Names{"available"});
@@ -167,21 +175,21 @@ TEST_F(LocalAdMediationTest, RewardedVideo_NotAvailableOrWhileAnotherShows_DoesN
     sdk.ShowRewardedVideo("Shop_Tool");  // an interstitial is on screen
     Seconds(3);
     EXPECT_EQ(events->names, (Names{"available", "interstitialOpened", "interstitialClosed"}));
-    EXPECT_TRUE(sdk.IsRewardedAvailable());
+    EXPECT_TRUE(local->IsRewardedAvailable());
 }
 
 TEST_F(LocalAdMediationTest, Interstitial_ShowsOnlyWhenPrepared_OncePerLoad) {
     MediationConfig config = Config();
     config.rewardedReady = false;
-    LocalAdMediation& sdk = Make(config);
+    AdMediationSdk& sdk = Make(config);
     sdk.LoadInterstitial();
     sdk.LoadInterstitial();  // one load in flight is enough
     sdk.ShowInterstitial();  // not prepared yet
     Seconds(1.1);
-    EXPECT_TRUE(sdk.IsInterstitialPrepared());
+    EXPECT_TRUE(local->IsInterstitialPrepared());
     const int shown = Engine::Time::frameCount;
     sdk.ShowInterstitial();
-    EXPECT_FALSE(sdk.IsInterstitialPrepared());
+    EXPECT_FALSE(local->IsInterstitialPrepared());
     EXPECT_TRUE(events->names.empty());
     Seconds(2.5);
     ASSERT_EQ(events->names, (Names{"interstitialOpened", "interstitialClosed"}));
@@ -193,18 +201,18 @@ TEST_F(LocalAdMediationTest, Interstitial_ShowsOnlyWhenPrepared_OncePerLoad) {
 }
 
 TEST_F(LocalAdMediationTest, Banner_LoadsOnce_ThenShowsAndHidesAtOnce) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
-    EXPECT_FALSE(sdk.IsBannerShown());
+    EXPECT_FALSE(local->IsBannerShown());
     Seconds(1.1);
     EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "bannerLoaded"), 1);
-    EXPECT_TRUE(sdk.IsBannerShown());
+    EXPECT_TRUE(local->IsBannerShown());
     sdk.HideBanner();
-    EXPECT_FALSE(sdk.IsBannerShown());
+    EXPECT_FALSE(local->IsBannerShown());
     sdk.DisplayBanner();
-    EXPECT_TRUE(sdk.IsBannerShown());
-    EXPECT_EQ(sdk.bannerPosition(), BannerPosition::Bottom);
+    EXPECT_TRUE(local->IsBannerShown());
+    EXPECT_EQ(local->bannerPosition(), BannerPosition::Bottom);
 }
 
 TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
@@ -212,7 +220,8 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         const char* name;
         bool noAds, bannerReady, interstitialReady, rewardedReady;
     };
-    const Case cases[] = {{"no ads", true, true, true, true}, {"nothing ready", false, false, false, false}};
+    const Case cases[] = {{"no ads", true, true, true, true},
+                          {"nothing ready", false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -221,7 +230,7 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         config.bannerReady = c.bannerReady;
         config.interstitialReady = c.interstitialReady;
         config.rewardedReady = c.rewardedReady;
-        LocalAdMediation& sdk = Make(config);
+        AdMediationSdk& sdk = Make(config);
         sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
         sdk.LoadInterstitial();
         Seconds(2);
@@ -229,23 +238,56 @@ TEST_F(LocalAdMediationTest, NoAdsOrNothingReady_NothingEverLoadsOrShows) {
         sdk.ShowRewardedVideo("Shop_Tool");
         Seconds(5);
         EXPECT_TRUE(events->names.empty());
-        EXPECT_FALSE(sdk.IsBannerShown());
-        EXPECT_FALSE(sdk.fullScreen());
+        EXPECT_FALSE(local->IsBannerShown());
+        EXPECT_FALSE(local->fullScreen());
         local.reset();
         TearDown();
     }
 }
 
+TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServicesGenerator) {
+    MediationConfig config = Config();
+    config.fillRate = 0;
+    AdMediationSdk& never = Make(config);
+    never.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    never.LoadInterstitial();
+    Seconds(10);
+    EXPECT_TRUE(events->names.empty());
+    EXPECT_FALSE(local->IsInterstitialPrepared());
+
+    // Half the loads fill: every retry takes another load time, and the game's own sequence of
+    // draws is the one it would have had without the stand-in.
+    Engine::Random::InitState(7);
+    Engine::Rng expected(7);
+    Engine::Random::Services().Seed(3);
+    config.fillRate = 0.5;
+    AdMediationSdk& half = Make(config);
+    const int made = Engine::Time::frameCount;
+    half.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    int available = -1, banner = -1;
+    for (int frame = 0; frame < 60 * 30 && (available < 0 || banner < 0); ++frame) {
+        EXPECT_EQ(Engine::Random::Range(0, 1000), expected.Range(0, 1000));
+        Frames(1);
+        if (available < 0 && local->IsRewardedAvailable()) available = Engine::Time::frameCount;
+        if (banner < 0 && local->IsBannerShown()) banner = Engine::Time::frameCount;
+    }
+    ASSERT_GT(available, 0) << "a half fill comes within 30 loads";
+    ASSERT_GT(banner, 0);
+    EXPECT_EQ((available - made) % 60, 0) << "fills land on whole load times: " << available - made;
+    EXPECT_EQ((banner - made) % 60, 0) << banner - made;
+}
+
 TEST_F(LocalAdMediationTest, WorldReset_DropsWhatWasScheduledOnTheOldClock) {
-    LocalAdMediation& sdk = Make();
+    AdMediationSdk& sdk = Make();
     Seconds(1.1);
     sdk.ShowRewardedVideo("Shop_Tool");
     Seconds(1);
     Engine::World::Reset();
     events->Clear();
-    EXPECT_FALSE(sdk.fullScreen());
+    EXPECT_FALSE(local->fullScreen());
     Seconds(5);
-    EXPECT_EQ(events->names, Names{"available"}) << "a fresh start loads again and grants nothing old";
+    EXPECT_EQ(events->names, Names{"available"})
+        << "a fresh start loads again and grants nothing old";
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace Services {
 namespace {
 
-using Engine::Testing::TestWorld;
 using Engine::Trace;
+using Engine::Testing::TestWorld;
 
 ChannelConfig Config() {
     ChannelConfig c;
@@ -84,8 +84,9 @@ TEST_F(LocalChannelTest, Open_CallsBackOnceLaterWithTheConfiguredResult) {
         int frame;  // frame of the callback: the video lasts 2 s (120 frames) when it plays
     };
     const Case cases[] = {
-        {"earned_mfzs", false, 0, 121}, {"skipped_mfzs", false, 1, 121}, {"failed_mfzs", false, 2, 2},
-        {"never_mfzs", false, 3, 2},    {"no_such_mfzs", false, 3, 2},   {"earned_mfzs", true, 3, 2},
+        {"earned_mfzs", false, 0, 121}, {"skipped_mfzs", false, 1, 121},
+        {"failed_mfzs", false, 2, 2},   {"never_mfzs", false, 3, 2},
+        {"no_such_mfzs", false, 3, 2},  {"earned_mfzs", true, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.placement) + (c.noAds ? " without ads" : ""));
@@ -116,7 +117,7 @@ TEST_F(LocalChannelTest, Open_CallsBackOnceLaterWithTheConfiguredResult) {
 
 TEST_F(LocalChannelTest, Close_EndsAShownVideoEarlyAndIsHarmlessOtherwise) {
     ChannelSdk& sdk = Make();
-    sdk.Ads().Close("banner");        // nothing shown
+    sdk.Ads().Close("banner");         // nothing shown
     sdk.Ads().Close("no_such_place");  // not even a placement
     Call call;
     sdk.Ads().Open("earned_mfzs", Recorder(call));
@@ -152,8 +153,10 @@ TEST_F(LocalChannelTest, LevelGating_OpensNonRewardedPlacementsOnlyAtTheirLevels
     ChannelSdk& sdk = Make();
     const bool expected[] = {false, false, true, false, false, true, false, false, true};
     for (int level = 0; level < 9; ++level)
-        EXPECT_EQ(sdk.Ads().IsOpenedAtLevel("level_win", level), expected[level]) << "level " << level;
-    EXPECT_TRUE(sdk.Ads().IsOpenedAtLevel("banner", 0)) << "an ungated placement opens at every level";
+        EXPECT_EQ(sdk.Ads().IsOpenedAtLevel("level_win", level), expected[level])
+            << "level " << level;
+    EXPECT_TRUE(sdk.Ads().IsOpenedAtLevel("banner", 0))
+        << "an ungated placement opens at every level";
     EXPECT_TRUE(sdk.Ads().IsOpenedAtLevel("earned_mfzs", 1)) << "rewarded placements are not gated";
     EXPECT_FALSE(sdk.Ads().IsOpenedAtLevel("no_such_place", 2));
     ChannelConfig off = Config();
@@ -252,8 +255,8 @@ TEST_F(LocalChannelTest, PayCoreToolBridge_AnswerFromTheSettingsAndRecordEachCal
 
     std::vector<std::string> ops;
     for (auto& r : Trace::Of("channel")) ops.push_back(r["op"]);
-    EXPECT_EQ(ops, (std::vector<std::string>{"privacy", "privacy", "userAgreement", "exitDialog", "moreGames",
-                                             "bridge", "quit"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"privacy", "privacy", "userAgreement", "exitDialog",
+                                             "moreGames", "bridge", "quit"}));
 }
 
 TEST_F(LocalChannelTest, LegalPageOutsideTheAssets_IsRefusedWithAWarning) {
@@ -279,7 +282,9 @@ TEST_F(LocalChannelTest, Statistics_RowsMatchWhatWasSentInOrder) {
     stats.LevelFinished("5", "0");
     stats.LevelFailed("5", "0");
     // Values that would break a query built from text are plain data here.
-    stats.Custom("self_inGame", {{"level", "5"}, {"restart", "1"}, {"note", "a'); DROP TABLE events;--"}, {"名", "钻石"}});
+    stats.Custom(
+        "self_inGame",
+        {{"level", "5"}, {"restart", "1"}, {"note", "a'); DROP TABLE events;--"}, {"名", "钻石"}});
     stats.Custom("empty", {});
 
     struct Expected {
@@ -293,7 +298,8 @@ TEST_F(LocalChannelTest, Statistics_RowsMatchWhatWasSentInOrder) {
         {"custom", "ad_video_ready", R"({"ad_pos":"pass_mfzs"})"},
         {"levelFinish", "", R"({"level":"5","extra":"0"})"},
         {"levelFail", "", R"({"level":"5","extra":"0"})"},
-        {"custom", "self_inGame", R"({"level":"5","restart":"1","note":"a'); DROP TABLE events;--","名":"钻石"})"},
+        {"custom", "self_inGame",
+         R"({"level":"5","restart":"1","note":"a'); DROP TABLE events;--","名":"钻石"})"},
         {"custom", "empty", "{}"},
     };
     std::string error;

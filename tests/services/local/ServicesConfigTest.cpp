@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "services/local/ServicesConfig.h"
@@ -36,7 +37,7 @@ TEST(ServicesConfigTest, ReadsEveryKnownKey) {
                    "placements": { "x": { "kind": "rewarded", "ready": false, "readyAfterSeconds": 2,
                                           "result": "skipped", "seconds": 7 },
                                    "y": { "kind": "interstitial", "gate": { "fromLevel": 4, "every": 5 } } } },
-      "mediation": { "loadSeconds": 0.5, "banner": { "ready": false },
+      "mediation": { "loadSeconds": 0.5, "fillRate": 0.25, "banner": { "ready": false },
                      "interstitial": { "ready": false, "seconds": 1.5 },
                      "rewarded": { "ready": false, "seconds": 9, "result": "failed",
                                    "placements": { "Shop_Tool": { "ready": true }, "Claim_Tool": { "result": "earned" } } } },
@@ -61,12 +62,14 @@ TEST(ServicesConfigTest, ReadsEveryKnownKey) {
     EXPECT_EQ(c.channel.placements.at("y").gate.fromLevel, 4);
     EXPECT_EQ(c.channel.placements.at("y").gate.every, 5);
     EXPECT_DOUBLE_EQ(c.mediation.loadSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(c.mediation.fillRate, 0.25);
     EXPECT_FALSE(c.mediation.bannerReady);
     EXPECT_FALSE(c.mediation.interstitialReady);
     EXPECT_DOUBLE_EQ(c.mediation.interstitialSeconds, 1.5);
     EXPECT_FALSE(c.mediation.rewardedReady);
     EXPECT_EQ(c.mediation.rewardedEnding, AdEnding::Failed);
-    EXPECT_EQ(c.mediation.placements.at("Shop_Tool").ending, AdEnding::Failed) << "inherits the section's result";
+    EXPECT_EQ(c.mediation.placements.at("Shop_Tool").ending, AdEnding::Failed)
+        << "inherits the section's result";
     EXPECT_EQ(c.mediation.placements.at("Claim_Tool").ending, AdEnding::Earned);
     EXPECT_FALSE(c.publishing.ready);
     EXPECT_FALSE(c.publishing.loadedSuccess);
@@ -84,11 +87,15 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
         {R"({"noads": true})", "s.json: noads: unknown key"},
         {R"({"noAds": "yes"})", "s.json: noAds: expected true or false, got \"yes\""},
         {R"({"channel": {"name": 3}})", "channel.name: expected a string, got 3"},
-        {R"({"channel": {"placements": {"p": {"kind": "video"}}}})", "channel.placements.p.kind: expected \"rewarded\""},
-        {R"({"channel": {"placements": {"p": {"seconds": 3}}}})", "channel.placements.p.kind: every placement needs its kind"},
-        {R"({"channel": {"placements": {"p": {"kind": "banner", "secs": 3}}}})", "channel.placements.p.secs: unknown key"},
+        {R"({"channel": {"placements": {"p": {"kind": "video"}}}})",
+         "channel.placements.p.kind: expected \"rewarded\""},
+        {R"({"channel": {"placements": {"p": {"seconds": 3}}}})",
+         "channel.placements.p.kind: every placement needs its kind"},
+        {R"({"channel": {"placements": {"p": {"kind": "banner", "secs": 3}}}})",
+         "channel.placements.p.secs: unknown key"},
         {R"({"channel": {"placements": {"p": {"kind": "rewarded", "result": "won"}}}})",
-         "channel.placements.p.result: expected \"earned\", \"skipped\" or \"failed\", got \"won\""},
+         "channel.placements.p.result: expected \"earned\", \"skipped\" or \"failed\", got "
+         "\"won\""},
         {R"({"channel": {"placements": {"p": {"kind": "rewarded", "gate": {"every": 2}}}}})",
          "channel.placements.p.gate: rewarded placements are never level-gated"},
         {R"({"channel": {"placements": {"p": {"kind": "interstitial", "gate": {"every": 0}}}}})",
@@ -96,12 +103,17 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
         {R"({"channel": {"placements": {"p": {"kind": "interstitial", "gate": {"fromLevel": 1.5}}}}})",
          "channel.placements.p.gate.fromLevel: expected an integer from 0, got 1.5"},
         {R"({"channel": {"placements": []}})", "channel.placements: expected an object, got []"},
-        {R"({"mediation": {"loadSeconds": -1}})", "mediation.loadSeconds: expected seconds from 0 to 86400, got -1"},
+        {R"({"mediation": {"fillRate": 1.5}})",
+         "mediation.fillRate: expected a number from 0 to 1, got 1.5"},
+        {R"({"mediation": {"loadSeconds": -1}})",
+         "mediation.loadSeconds: expected seconds from 0 to 86400, got -1"},
         {R"({"mediation": {"rewarded": {"placements": {"Shop_Tool": {"ready": 1}}}}})",
          "mediation.rewarded.placements.Shop_Tool.ready: expected true or false, got 1"},
         {R"({"mediation": {"banner": true}})", "mediation.banner: expected an object, got true"},
-        {R"({"publishing": {"remote": {"BonusPiggy": "2"}}})", "publishing.remote.BonusPiggy: expected a 32-bit integer"},
-        {R"({"publishing": {"remote": {"BonusPiggy": 4294967296}}})", "publishing.remote.BonusPiggy: expected a 32-bit integer"},
+        {R"({"publishing": {"remote": {"BonusPiggy": "2"}}})",
+         "publishing.remote.BonusPiggy: expected a 32-bit integer"},
+        {R"({"publishing": {"remote": {"BonusPiggy": 4294967296}}})",
+         "publishing.remote.BonusPiggy: expected a 32-bit integer"},
         {R"({"publishing": {"pacing": 30}})", "publishing.pacing: unknown key"},
         {R"([])", "s.json: the file: expected an object"},
         {R"({"noAds": true,})", "s.json: not valid JSON"},
@@ -134,7 +146,8 @@ TEST(ServicesConfigTest, CommandLineOverridesWinOverTheFile) {
     EXPECT_EQ(c.publishing.remote.at("BonusPiggy"), 5) << "the last one wins";
     EXPECT_EQ(c.publishing.remote.at("MergeAndSound"), -3);
 
-    for (const char* bad : {"BonusPiggy", "=3", "BonusPiggy=", "BonusPiggy=2x", "BonusPiggy=9999999999", "A=1.5"}) {
+    for (const char* bad :
+         {"BonusPiggy", "=3", "BonusPiggy=", "BonusPiggy=2x", "BonusPiggy=9999999999", "A=1.5"}) {
         ServicesOverrides b;
         b.remote = {bad};
         EXPECT_FALSE(ApplyOverrides(b, c, error)) << bad;
@@ -161,17 +174,45 @@ TEST(ServicesConfigTest, Program_BadSettingsOrRemoteFlag_ExitTwoNamingWhatIsWron
     };
     for (const Case& c : cases) {
         std::string out;
-        const std::string command =
-            UpfloatBinary() + " --headless --frames 1 --data-dir " + MakeTempDir("data") + " " + c.args;
+        const std::string command = UpfloatBinary() + " --headless --frames 1 --data-dir " +
+                                    MakeTempDir("data") + " " + c.args;
         EXPECT_EQ(RunCommand(command, out), 2) << c.args << ": " << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
     std::string out;
-    EXPECT_EQ(RunCommand(UpfloatBinary() + " --headless --frames 1 --no-ads --channel oppo --remote BonusPiggy=1 "
-                                           "--editor --project-id 9 --data-dir " + MakeTempDir("data"),
+    EXPECT_EQ(RunCommand(UpfloatBinary() +
+                             " --headless --frames 1 --no-ads --channel oppo --remote BonusPiggy=1 "
+                             "--editor --project-id 9 --data-dir " +
+                             MakeTempDir("data"),
                          out),
               0)
         << out;
+}
+
+/// The flags reach the stand-ins the game talks to: what a two-second boot shows in the trace.
+TEST(ServicesConfigTest, Program_FlagsReachTheStandInsTheGameTalksTo) {
+    struct Case {
+        std::string args;
+        std::string present;  // a trace line part that must appear
+        std::string absent;   // and one that must not
+    };
+    const Case cases[] = {
+        {"", R"("event":"bannerLoaded")", "crxev20Sound"},
+        {"--no-ads", R"("op":"loadBanner")", R"("event":"bannerLoaded")"},
+        {"--remote MergeAndSound=2", "crxev20Sound", "crxev20Control"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = MakeTempDir("flags");
+        std::string out;
+        const std::string command = UpfloatBinary() + " --headless --seconds 2 --data-dir " + dir +
+                                    " --trace " + dir + "/trace.jsonl " + c.args;
+        ASSERT_EQ(RunCommand(command, out), 0) << c.args << ": " << out;
+        std::ifstream in(dir + "/trace.jsonl");
+        const std::string trace((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_NE(trace.find(c.present), std::string::npos) << c.args;
+        EXPECT_EQ(trace.find(c.absent), std::string::npos) << c.args;
+    }
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace Services {
 namespace {
 
-using Engine::Testing::TestWorld;
 using Engine::Trace;
+using Engine::Testing::TestWorld;
 
 PublishingConfig Config() {
     PublishingConfig c;
@@ -30,12 +30,14 @@ protected:
     std::unique_ptr<LocalPublishing> local;
     std::vector<std::string> events;
     std::vector<int> frames;
-    LocalPublishing& Make(PublishingConfig c = Config()) {
+    /// The SDK as the game sees it; `local` answers what only the stand-in can tell.
+    PublishingSdk& Make(PublishingConfig c = Config()) {
         local = std::make_unique<LocalPublishing>(std::move(c));
         events.clear();
         frames.clear();
         local->onLoaded.Add([this](bool success, const std::string& error) {
-            events.push_back(std::string("loaded ") + (success ? "ok" : "failed") + (error.empty() ? "" : " " + error));
+            events.push_back(std::string("loaded ") + (success ? "ok" : "failed") +
+                             (error.empty() ? "" : " " + error));
             frames.push_back(Engine::Time::frameCount);
         });
         local->onReady.Add([this] {
@@ -71,7 +73,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
         config.readyAfterSeconds = c.delay;
         config.loadedSuccess = c.ready;
         config.remoteConfigError = c.ready ? "" : "timeout";
-        LocalPublishing& sdk = Make(config);
+        PublishingSdk& sdk = Make(config);
         Frames(1);
         sdk.Initialise();
         sdk.Initialise();  // a second start is ignored, never a second ready
@@ -82,7 +84,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
         EXPECT_EQ(frames[0], 2);
         if (c.readyFrame < 0) {
             EXPECT_EQ(events.size(), 1u);
-            EXPECT_FALSE(sdk.IsReady());
+            EXPECT_FALSE(local->IsReady());
         } else {
             ASSERT_EQ(events.size(), 2u);
             EXPECT_EQ(events[1], "ready");
@@ -94,7 +96,7 @@ TEST_F(LocalPublishingTest, Initialise_LoadedAtTheNextFrame_ReadyAfterItsDelayOr
 }
 
 TEST_F(LocalPublishingTest, RemoteIntegers_ServedOnceReady_ElseTheDefault) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     struct Case {
         const char* key;
         int defaultValue;
@@ -110,19 +112,21 @@ TEST_F(LocalPublishingTest, RemoteIntegers_ServedOnceReady_ElseTheDefault) {
     };
     sdk.Initialise();
     Seconds(0.2);
-    for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.beforeReady) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.beforeReady) << c.key;
     Seconds(1);
-    ASSERT_TRUE(sdk.IsReady());
-    for (const Case& c : cases) EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.afterReady) << c.key;
+    ASSERT_TRUE(local->IsReady());
+    for (const Case& c : cases)
+        EXPECT_EQ(sdk.RemoteInt(c.key, c.defaultValue), c.afterReady) << c.key;
 }
 
 TEST_F(LocalPublishingTest, Pacing_NoInterstitialWithinItsSecondsOfTheLastOne) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     EXPECT_FALSE(sdk.MayShowInterstitialNow()) << "not before the SDK is ready";
     sdk.Initialise();
     Seconds(1);
     EXPECT_TRUE(sdk.MayShowInterstitialNow()) << "the first one may come at any time";
-    sdk.NoteInterstitialOpened();
+    local->NoteInterstitialOpened();
     EXPECT_FALSE(sdk.MayShowInterstitialNow());
     // Paced on unscaled time: a frozen game (time scale 0 while an advertisement is open) still
     // counts towards the next one.
@@ -132,20 +136,20 @@ TEST_F(LocalPublishingTest, Pacing_NoInterstitialWithinItsSecondsOfTheLastOne) {
     Seconds(0.1);
     EXPECT_TRUE(sdk.MayShowInterstitialNow());
     Engine::Time::timeScale = 1;
-    sdk.NoteInterstitialOpened();
+    local->NoteInterstitialOpened();
     Seconds(15);
     EXPECT_FALSE(sdk.MayShowInterstitialNow()) << "counted from the latest one";
 
     PublishingConfig off = Config();
     off.noAds = true;
-    LocalPublishing& none = Make(off);
+    PublishingSdk& none = Make(off);
     none.Initialise();
     Seconds(1);
     EXPECT_FALSE(none.MayShowInterstitialNow());
 }
 
 TEST_F(LocalPublishingTest, LevelProgress_IsTracedWithItsLevel) {
-    LocalPublishing& sdk = Make();
+    PublishingSdk& sdk = Make();
     sdk.Initialise();
     sdk.LevelStarted(1);
     sdk.LevelCompleted(1);
@@ -153,12 +157,13 @@ TEST_F(LocalPublishingTest, LevelProgress_IsTracedWithItsLevel) {
     Frames(1);
     std::vector<std::string> seen;
     for (const auto& r : Trace::Of("publishing")) {
-        std::string s = r.contains("op") ? r["op"].get<std::string>() : "event " + r["event"].get<std::string>();
+        std::string s = r.contains("op") ? r["op"].get<std::string>()
+                                         : "event " + r["event"].get<std::string>();
         if (r.contains("level")) s += " " + std::to_string(r["level"].get<int64_t>());
         seen.push_back(s);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"initialise", "levelStarted 1", "levelCompleted 1", "levelFailed 12",
-                                              "event loaded"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"initialise", "levelStarted 1", "levelCompleted 1",
+                                              "levelFailed 12", "event loaded"}));
 }
 
 /// The installed stand-ins as the game reaches them: the mediation SDK's interstitials feed
@@ -175,7 +180,8 @@ TEST_F(LocalPublishingTest, InstalledStandIns_InterstitialsShownByMediationArePa
     Seconds(1);
     ASSERT_TRUE(Publishing().MayShowInterstitialNow());
     Mediation().ShowInterstitial();
-    EXPECT_TRUE(Publishing().MayShowInterstitialNow()) << "paced from when it opens, at the next frame";
+    EXPECT_TRUE(Publishing().MayShowInterstitialNow())
+        << "paced from when it opens, at the next frame";
     Frames(1);
     EXPECT_FALSE(Publishing().MayShowInterstitialNow());
     Seconds(10);

@@ -1,0 +1,11 @@
+#include "game/balloons/PlayerManager.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
+
+void PlayerManager::ResetPlayer(Engine::Vector3 position) {
+    isInTheHole = false;
+    transform()->SetPosition(position);
+}
+
+UPFLOAT_REGISTER(PlayerManager, "PlayerManager") {}

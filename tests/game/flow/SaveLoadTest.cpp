@@ -1,0 +1,182 @@
+// The save component over the preferences store, and the gem balance.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/CurrencyManager.h"
+#include "game/flow/SaveLoad.h"
+#include "game/ui/UiManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using Engine::PlayerPrefs;
+using Engine::Trace;
+
+const std::string NewProgressJson =
+    R"({"currentLevel":0,"gem":0,"isOwnedThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false],"canOwnThisStoreItem":[true,false,false,false,false,false,false,false,false,false,false,false,true,true,true,true,true,true,false,false],"currentSkinProgression":0,"skinToUnlockViaLevelEndProgression":1,"itemInUse":0,"wasLastLevelBonus":false,"isNoAdsActive":false})";
+const std::string NewMergeJson =
+    R"({"CurrentFloor":0,"PuppetAmount":0,"TowerPuppetsAmount":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"toolInUse":0,"canUseThisTool":[true,false,false,false,false,false,false,false,false],"canOwnThisTool":[true,false,false,false,false,false,false,false,false],"isSoundOn":false,"isHapticOn":false})";
+
+class SaveLoadTest : public Engine::Testing::TestWorld {
+protected:
+    static SaveLoad* MakeSaveLoad() {
+        return Engine::GameObject::Create("SaveLoad")->AddComponent<SaveLoad>();
+    }
+    /// Ends the run without a save, as a killed app would, and opens the store again.
+    static void Relaunch() { Engine::World::Reset(); }
+    static size_t SaveCount() { return Trace::Of("save").size(); }
+    /// Puts text in the store as an earlier run would have left it.
+    static void Stored(const std::string& key, const std::string& text) {
+        PlayerPrefs::SetString(key, text);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Relaunch();
+        Trace::StartCapture();
+    }
+};
+
+TEST_F(SaveLoadTest, FirstRunStoresBothNewRecordsAtOnce) {
+    SaveLoad* s = MakeSaveLoad();
+    EXPECT_EQ(s->playerProgress, PlayerProgress{});
+    EXPECT_EQ(s->mergeTowerSave, MergeTowerSave{});
+    ASSERT_EQ(SaveCount(), 2u);  // each new record is flushed when it is made
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10"), NewProgressJson);
+    EXPECT_EQ(PlayerPrefs::GetString("MergeContentv1"), NewMergeJson);
+}
+
+TEST_F(SaveLoadTest, ProgressWithoutMergeRecordKeepsProgressAndMakesTheOther) {
+    PlayerProgress p;
+    p.currentLevel = 4;
+    p.gem = 30;
+    Stored("PlayerSaveV10", p.ToJson());
+    SaveLoad* s = MakeSaveLoad();
+    EXPECT_EQ(s->playerProgress, p);
+    ASSERT_EQ(Trace::Of("save").size(), 1u);
+    EXPECT_EQ(Trace::Of("save")[0]["keys"], Trace::Record::array({"MergeContentv1"}));
+    EXPECT_FALSE(PlayerPrefs::HasKey(std::string("PlayerSaveV10") + SaveLoad::BackupSuffix));
+}
+
+TEST_F(SaveLoadTest, ProgressCounterGemsAndSkinsSurviveARelaunch) {
+    SaveLoad* s = MakeSaveLoad();
+    s->playerProgress.currentLevel = 12;
+    s->playerProgress.gem = 345;
+    s->playerProgress.isOwnedThisStoreItem[7] = true;
+    s->playerProgress.itemInUse = 7;
+    s->mergeTowerSave.canUseThisTool[3] = true;
+    s->SaveToJson();
+    s->playerProgress.gem = 999;  // changed after the last save: lost with the app
+    Relaunch();
+    SaveLoad* again = MakeSaveLoad();
+    EXPECT_EQ(again->playerProgress.currentLevel, 12);
+    EXPECT_EQ(again->playerProgress.gem, 345);
+    EXPECT_TRUE(again->playerProgress.isOwnedThisStoreItem[7]);
+    EXPECT_EQ(again->playerProgress.itemInUse, 7);
+    EXPECT_TRUE(again->mergeTowerSave.canUseThisTool[3]);
+}
+
+// A damaged text keeps what reads, is stored repaired, and the text as it was survives under the
+// backup key; one log line names what was repaired.
+TEST_F(SaveLoadTest, DamagedRecordsAreRepairedWithTheirTextKept) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::string text;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"cut short", "PlayerSaveV10", R"({"currentLevel":7,"gem":2)", "not valid JSON"},
+        {"not an object", "PlayerSaveV10", "42", "not a JSON object"},
+        {"member of the wrong type", "PlayerSaveV10", R"({"currentLevel":"7"})", "currentLevel"},
+        {"array of another length", "MergeContentv1",
+         R"({"CurrentFloor":3,"TowerPuppetsAmount":[1,2]})", "TowerPuppetsAmount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stored(c.key, c.text);
+        MakeSaveLoad();
+        const std::string backup = std::string(c.key) + SaveLoad::BackupSuffix;
+        bool logged = false;
+        for (const auto& r : Trace::Of("log")) {
+            const std::string line = r["text"].get<std::string>();
+            logged |= line.find(c.key) != std::string::npos &&
+                      line.find(c.mentions) != std::string::npos &&
+                      line.find(backup) != std::string::npos;
+        }
+        EXPECT_TRUE(logged);
+        Relaunch();
+        EXPECT_EQ(PlayerPrefs::GetString(backup), c.text);
+        const std::string stored = PlayerPrefs::GetString(c.key);
+        EXPECT_EQ(stored.front(), '{');
+        if (std::string(c.key) == "MergeContentv1") {
+            std::vector<std::string> repairs;
+            MergeTowerSave m = MergeTowerSave::FromJson(stored, repairs);
+            EXPECT_TRUE(repairs.empty());
+            EXPECT_EQ(m.CurrentFloor, 3);
+            EXPECT_EQ(m.TowerPuppetsAmount[1], 2);
+        } else {
+            std::vector<std::string> repairs;
+            PlayerProgress::FromJson(stored, repairs);
+            EXPECT_TRUE(repairs.empty());
+        }
+        PlayerPrefs::DeleteAll();
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Relaunch();
+    }
+}
+
+TEST_F(SaveLoadTest, SpaceBarSaves) {
+    SaveLoad* s = MakeSaveLoad();
+    s->playerProgress.gem = 5;
+    Trace::StartCapture();
+    Frames(2);
+    EXPECT_EQ(SaveCount(), 0u);
+    Engine::Input::PushKeyTap(Engine::KeyCode::Space);
+    Frames(1);
+    EXPECT_EQ(SaveCount(), 1u);
+    Relaunch();
+    EXPECT_EQ(MakeSaveLoad()->playerProgress.gem, 5);
+}
+
+TEST_F(SaveLoadTest, SpendGemTakesOnlyWhatTheBalanceCovers) {
+    struct Case {
+        int balance, amount;
+        bool spent;
+        int after;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0}, {49, 50, false, 49}, {50, 50, true, 0}, {120, 30, true, 90}};
+    SaveLoad* s = MakeSaveLoad();
+    UiManager* ui = Engine::GameObject::Create("Ui")->AddComponent<UiManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " of " << c.balance);
+        s->playerProgress.gem = c.balance;
+        ui->StopInvoke();
+        Trace::StartCapture();
+        EXPECT_EQ(CurrencyManager::SpendGem(c.amount), c.spent);
+        EXPECT_EQ(CurrencyManager::gem(), c.after);
+        EXPECT_EQ(SaveCount(), c.spent ? 1u : 0u);
+        EXPECT_EQ(ui->canLerpGem, c.spent);  // the counter animates only a payment
+    }
+}
+
+TEST_F(SaveLoadTest, GainGemSavesAndTheCounterCountsUpToTheBalance) {
+    SaveLoad* s = MakeSaveLoad();
+    UiManager* ui = Engine::GameObject::Create("Ui")->AddComponent<UiManager>();
+    Frames(1);
+    Trace::StartCapture();
+    CurrencyManager::GainGem(40);
+    EXPECT_EQ(s->playerProgress.gem, 40);
+    EXPECT_EQ(SaveCount(), 1u);
+    Frames(3);
+    EXPECT_GT(ui->shownGem(), 0);
+    EXPECT_LT(ui->shownGem(), 40);
+    Seconds(1.1);
+    EXPECT_EQ(ui->shownGem(), 40);
+    EXPECT_FALSE(ui->canLerpGem);
+}
+
+}  // namespace
