@@ -24,6 +24,7 @@
 #include "engine/render/Registry.h"
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/Shaders.h"
 #include "engine/render/text/Font.h"
 
@@ -49,55 +50,10 @@ struct Program {
     }
 };
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool Build(Program& p, const char* name, const char* vs, const char* fs, bool gles,
            std::string& error) {
-    const std::string head = gles
-                                 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                 : "#version 330 core\n";
-    std::string e;
-    GLuint v = Compile(GL_VERTEX_SHADER, head + vs, e);
-    if (!v) {
-        error = std::string("shader ") + name + " (vertex): " + e;
-        return false;
-    }
-    GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, e);
-    if (!f) {
-        glDeleteShader(v);
-        error = std::string("shader ") + name + " (fragment): " + e;
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = std::string("shader ") + name + " (link): " + log;
-        return false;
-    }
-    return true;
+    p.id = GL::BuildProgram(name, vs, fs, gles, error);
+    return p.id != 0;
 }
 
 void SetMat4(GLint loc, const Matrix4x4& m) {

@@ -15,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/text/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiMesh.h"
@@ -77,23 +78,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 struct Texture {
     GLuint id = 0;
     uint64_t version = 0;
@@ -150,31 +134,11 @@ public:
 
 private:
     bool Init() {
-        const std::string head = Renderer::isGLES() ? "#version 300 es\nprecision highp float;\n"
-                                                    : "#version 330 core\n";
         std::string error;
-        GLuint vs = Compile(GL_VERTEX_SHADER, head + VertexSource, error);
-        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, head + FragmentSource, error) : 0;
-        if (vs && fs) {
-            program_ = glCreateProgram();
-            glAttachShader(program_, vs);
-            glAttachShader(program_, fs);
-            glLinkProgram(program_);
-            GLint ok = 0;
-            glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                char log[2048];
-                glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-                error = log;
-                glDeleteProgram(program_);
-                program_ = 0;
-            }
-        }
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
+        program_ = GL::BuildProgram("ui", VertexSource, FragmentSource, Renderer::isGLES(), error);
         if (!program_) {
             // Without its shader the UI cannot draw; say so once and keep the game running.
-            Log::Error("UI shader does not build: " + error);
+            Log::Error("UI " + error);
             failed_ = true;
             return false;
         }
