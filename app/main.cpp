@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/ServicesSetup.h"
 #include "app/WindowLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/Script.h"
+#include "engine/physics/Physics.h"
 #include "game/flow/GlobalGameManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -75,7 +78,14 @@ int main(int argc, char** argv) {
         if (int code = OpenGameWindow(opt); code >= 0) return code;
         services.ShowInWindow();
     }
+    // Only a window that is played is heard and rumbles; screenshots replay headless frames.
+    const bool live = !opt.headless && opt.screenshotPath.empty();
+    if (live) {
+        if (!Audio::OpenDevice(error)) Log::Warning(error + "; the game runs silent");
+        Haptics::UseRumble(true);
+    }
 
+    if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
         return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
@@ -106,6 +116,10 @@ int main(int argc, char** argv) {
     // A clean quit keeps what changed since the last save; a killed process loses it.
     PlayerPrefs::Save();
     World::Reset();
+    if (live) {
+        Haptics::UseRumble(false);
+        Audio::CloseDevice();
+    }
     if (!opt.headless) CloseGameWindow();
     Trace::CloseFile();
     return code;

@@ -26,6 +26,7 @@ struct Audio::Backend {
     virtual void SetVolume(int handle, float volume) = 0;
     virtual void Pause(int handle, bool paused) = 0;
     virtual void Stop(int handle) = 0;
+    virtual int Sounding() const = 0;
 };
 
 namespace {
@@ -66,24 +67,31 @@ public:
     }
     void Pause(int handle, bool paused) override {
         if (handle < 0) return;
-        if (paused) Mix_Pause(handle);
-        else Mix_Resume(handle);
+        if (paused)
+            Mix_Pause(handle);
+        else
+            Mix_Resume(handle);
     }
     void Stop(int handle) override {
         if (handle < 0) return;
         Mix_HaltChannel(handle);
         free_.push_back(handle);
     }
+    int Sounding() const override { return Mix_Playing(-1); }
 
 private:
-    static int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+    static int ToMixer(float volume) {
+        return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
 
     Mix_Chunk* Chunk(const AudioClip& clip) {
         if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
         // The mixer converts a WAV image to the device's format itself.
         std::vector<uint8_t> wav = EncodeWav(clip.samples(), clip.channels(), clip.frequency());
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk) Log::Warning("audio: clip '" + clip.name() + "' cannot be mixed: " + Mix_GetError());
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk)
+            Log::Warning("audio: clip '" + clip.name() + "' cannot be mixed: " + Mix_GetError());
         chunks_[&clip] = chunk;
         return chunk;
     }
@@ -130,9 +138,17 @@ struct Hooks {
 };
 const Hooks hooks;
 
-bool OpenMixer(std::string& error) {
+bool OpenMixer(std::string& error, bool probe) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // A driver that lists no output device at all has nothing to open; trying anyway only fills
+    // the terminal with the sound library's own complaints. (-1: the driver cannot tell.)
+    if (probe && SDL_GetNumAudioDevices(0) == 0) {
+        error =
+            std::string("the ") + SDL_GetCurrentAudioDriver() + " driver lists no output device";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
@@ -149,7 +165,7 @@ bool Audio::OpenDevice(std::string& error) {
     State& s = S();
     if (s.backend) return true;
     std::string why;
-    if (OpenMixer(why)) {
+    if (OpenMixer(why, true)) {
         const char* driver = SDL_GetCurrentAudioDriver();
         s.backend = std::make_unique<MixerBackend>(driver && std::string(driver) == "dummy");
         return true;
@@ -157,31 +173,41 @@ bool Audio::OpenDevice(std::string& error) {
     // No sound card: the dummy driver keeps the mixer (and its timing) working, silently.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string dummyWhy;
-    if (OpenMixer(dummyWhy)) {
+    if (OpenMixer(dummyWhy, false)) {
         Log::Info("audio: no sound device (" + why + "); playing on the silent dummy driver");
         s.backend = std::make_unique<MixerBackend>(true);
         return true;
     }
-    error = "audio: no sound device (" + why + "), and the dummy driver failed too (" + dummyWhy + ")";
+    error =
+        "audio: no sound device (" + why + "), and the dummy driver failed too (" + dummyWhy + ")";
     return false;
 }
 
 void Audio::CloseDevice() {
     State& s = S();
     if (!s.backend) return;
-    // Sources keep their state; from now on nobody hears them.
+    // Sources keep their state; from now on nobody hears them, and a device opened later never
+    // gets the old device's handles.
     s.backend.reset();
+    for (AudioSource* src : s.sources)
+        if (src) src->ForgetVoices();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string Audio::backendName() { return S().backend ? S().backend->name() : "null"; }
+std::string Audio::backendName() {
+    return S().backend ? S().backend->name() : "null";
+}
 
 int Audio::PlayingVoices() {
     int n = 0;
     for (AudioSource* src : S().sources)
         if (src) n += (src->isPlaying() ? 1 : 0) + (src->isPaused() ? 0 : src->playingOneShots());
     return n;
+}
+
+int Audio::DeviceVoices() {
+    return S().backend ? S().backend->Sounding() : 0;
 }
 
 int Audio::StartVoice(const AudioClip& clip, bool loop, float volume) {
@@ -197,14 +223,18 @@ void Audio::StopVoice(int handle) {
     if (S().backend) S().backend->Stop(handle);
 }
 
-void Audio::Track(AudioSource* source) { S().sources.push_back(source); }
+void Audio::Track(AudioSource* source) {
+    S().sources.push_back(source);
+}
 
 void Audio::Untrack(AudioSource* source) {
     auto& v = S().sources;
     auto it = std::find(v.begin(), v.end(), source);
     if (it == v.end()) return;
-    if (S().advancing) *it = nullptr;  // compacted after the walk
-    else v.erase(it);
+    if (S().advancing)
+        *it = nullptr;  // compacted after the walk
+    else
+        v.erase(it);
 }
 
 }  // namespace Engine

@@ -20,6 +20,8 @@ public:
     static std::string backendName();
     /// Clips and one-shots sounding now, over every source.
     static int PlayingVoices();
+    /// Voices the device itself is mixing now (0 without a device).
+    static int DeviceVoices();
 
     // Used by AudioSource.
     struct Backend;

@@ -13,29 +13,35 @@ namespace Engine {
 
 namespace {
 
-// Clips live for the run: sounds are few and small, and sources holding one never dangle.
+// Clips live for the run: sounds are few and small, and sources holding one never dangle. The
+// stores are never destroyed, so no clip outlives the object table at exit.
 std::map<std::string, std::unique_ptr<AudioClip>>& Loaded() {
-    static std::map<std::string, std::unique_ptr<AudioClip>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::unique_ptr<AudioClip>>;
+    return *m;
 }
 std::vector<std::unique_ptr<AudioClip>>& Made() {
-    static std::vector<std::unique_ptr<AudioClip>> v;
-    return v;
+    static auto* v = new std::vector<std::unique_ptr<AudioClip>>;
+    return *v;
 }
 
 struct Loader {
     Loader() {
-        Assets::RegisterLoader(typeid(AudioClip), [](const std::string& path, std::string& error) -> Object* {
-            std::string full = Assets::Resolve(Assets::Root(), path, error);
-            if (full.empty()) return nullptr;
-            return AudioClip::LoadFile(full, error);
-        });
+        Assets::RegisterLoader(typeid(AudioClip),
+                               [](const std::string& path, std::string& error) -> Object* {
+                                   std::string full = Assets::Resolve(Assets::Root(), path, error);
+                                   if (full.empty()) return nullptr;
+                                   return AudioClip::LoadFile(full, error);
+                               });
     }
 };
 const Loader loader;
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -48,13 +54,17 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels < 1 ? 1 : channels),
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(channels < 1 ? 1 : channels),
       frequency_(frequency < 1 ? 1 : frequency) {
     length_ = static_cast<float>(static_cast<double>(frames()) / frequency_);
 }
 
-AudioClip* AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels, int frequency) {
-    Made().push_back(std::make_unique<AudioClip>(std::move(name), std::move(samples), channels, frequency));
+AudioClip* AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
+                             int frequency) {
+    Made().push_back(
+        std::make_unique<AudioClip>(std::move(name), std::move(samples), channels, frequency));
     return Made().back().get();
 }
 
@@ -65,16 +75,19 @@ AudioClip* AudioClip::LoadFile(const std::string& path, std::string& error) {
         error = "sound '" + path + "': cannot be opened";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::unique_ptr<AudioClip> clip = ParseWav(bytes, std::filesystem::path(path).stem().string(), path, error);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    std::unique_ptr<AudioClip> clip =
+        ParseWav(bytes, std::filesystem::path(path).stem().string(), path, error);
     if (!clip) return nullptr;
     AudioClip* raw = clip.get();
     Loaded()[path] = std::move(clip);
     return raw;
 }
 
-std::unique_ptr<AudioClip> AudioClip::ParseWav(const std::vector<uint8_t>& bytes, const std::string& name,
-                                               const std::string& source, std::string& error) {
+std::unique_ptr<AudioClip> AudioClip::ParseWav(const std::vector<uint8_t>& bytes,
+                                               const std::string& name, const std::string& source,
+                                               std::string& error) {
     auto fail = [&](const std::string& what) {
         error = "sound '" + source + "': " + what;
         return nullptr;
@@ -97,19 +110,24 @@ std::unique_ptr<AudioClip> AudioClip::ParseWav(const std::vector<uint8_t>& bytes
             channels = U16(chunk + 10);
             frequency = static_cast<int>(U32(chunk + 12));
             const uint16_t bits = U16(chunk + 22);
-            const bool pcm = format == 1 || (format == 0xFFFE && length >= 40 && left >= 40 && U16(chunk + 32) == 1);
-            if (!pcm) return fail("only PCM sound is supported (format " + std::to_string(format) + ")");
-            if (bits != 16) return fail("only 16-bit samples are supported (this file has " + std::to_string(bits) + ")");
+            const bool pcm = format == 1 || (format == 0xFFFE && length >= 40 && left >= 40 &&
+                                             U16(chunk + 32) == 1);
+            if (!pcm)
+                return fail("only PCM sound is supported (format " + std::to_string(format) + ")");
+            if (bits != 16)
+                return fail("only 16-bit samples are supported (this file has " +
+                            std::to_string(bits) + ")");
             if (channels < 1 || channels > 2)
-                return fail("only mono or stereo is supported (" + std::to_string(channels) + " channels)");
+                return fail("only mono or stereo is supported (" + std::to_string(channels) +
+                            " channels)");
             if (frequency < 1000 || frequency > 192000)
                 return fail("implausible sample rate " + std::to_string(frequency));
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return fail("the data chunk comes before the format chunk");
             if (length > left)
-                return fail("truncated: the data chunk declares " + std::to_string(length) + " bytes but only " +
-                            std::to_string(left) + " follow");
+                return fail("truncated: the data chunk declares " + std::to_string(length) +
+                            " bytes but only " + std::to_string(left) + " follow");
             const size_t frameBytes = static_cast<size_t>(channels) * 2;
             if (length % frameBytes != 0)
                 return fail("truncated: the data chunk ends inside a sample frame");

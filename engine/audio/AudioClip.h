@@ -18,10 +18,12 @@ public:
     static AudioClip* LoadFile(const std::string& path, std::string& error);
     /// Parses the bytes of a WAV file; `source` names it in messages. Null with `error` set.
     /// The clip is owned by the caller.
-    static std::unique_ptr<AudioClip> ParseWav(const std::vector<uint8_t>& bytes, const std::string& name,
-                                               const std::string& source, std::string& error);
+    static std::unique_ptr<AudioClip> ParseWav(const std::vector<uint8_t>& bytes,
+                                               const std::string& name, const std::string& source,
+                                               std::string& error);
     /// A clip made in code (tests, tools); kept for the run like loaded clips.
-    static AudioClip* Create(std::string name, std::vector<int16_t> samples, int channels, int frequency);
+    static AudioClip* Create(std::string name, std::vector<int16_t> samples, int channels,
+                             int frequency);
 
     AudioClip(std::string name, std::vector<int16_t> samples, int channels, int frequency);
 

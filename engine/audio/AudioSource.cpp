@@ -19,7 +19,9 @@ UPFLOAT_REGISTER(AudioSource, "AudioSource") {
 }
 
 namespace {
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 }  // namespace
 
 void AudioSource::Register() {
@@ -30,7 +32,8 @@ void AudioSource::Register() {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + name() + "': cannot play while the source is disabled or inactive");
+        Log::Warning("AudioSource on '" + name() +
+                     "': cannot play while the source is disabled or inactive");
         return;
     }
     AudioClip* c = clip.Get();
@@ -45,6 +48,7 @@ void AudioSource::Play() {
     playing_ = true;
     playingClip_ = c;
     playedLoop_ = loop;
+    appliedVolume_ = volume;
     handle_ = Audio::StartVoice(*c, loop, Clamp01(volume));
     Register();
 }
@@ -52,7 +56,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     if (!oneShot) return;
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + name() + "': cannot play while the source is disabled or inactive");
+        Log::Warning("AudioSource on '" + name() +
+                     "': cannot play while the source is disabled or inactive");
         return;
     }
     const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
@@ -92,6 +97,7 @@ void AudioSource::Stop() {
 
 void AudioSource::SetVolume(float value) {
     volume = value;
+    appliedVolume_ = value;
     if (playing_) Audio::SetVoiceVolume(handle_, Clamp01(volume));
     for (OneShot& s : oneShots_) Audio::SetVoiceVolume(s.handle, Clamp01(volume * s.scale));
 }
@@ -100,18 +106,35 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
+
+void AudioSource::ForgetVoices() {
+    handle_ = -1;
+    for (OneShot& s : oneShots_) s.handle = -1;
+}
 
 bool AudioSource::Advance(double seconds) {
+    // Game code may set `volume` directly (a fade's setter does); what sounds follows it.
+    if (volume != appliedVolume_) SetVolume(volume);
     if (paused_) return true;
     if (playing_) {
         const double length = playingClip_->length();
         position_ += seconds;
         if (position_ >= length) {
-            if (playedLoop_ && length > 0) {
+            if (loop && length > 0) {
                 position_ = std::fmod(position_, length);
+                if (!playedLoop_) {
+                    // Looping was switched on while the clip played once: go round again.
+                    Audio::StopVoice(handle_);
+                    handle_ = Audio::StartVoice(*playingClip_, true, Clamp01(volume));
+                    playedLoop_ = true;
+                }
             } else {
                 Audio::StopVoice(handle_);
                 playing_ = false;

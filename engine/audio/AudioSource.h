@@ -13,9 +13,10 @@ namespace Engine {
 class AudioSource : public Component {
 public:
     Ref<AudioClip> clip;
-    /// Read when Play starts the clip.
+    /// May change while the clip plays: switched off, the clip ends at the end of this round.
     bool loop = false;
-    /// 0..1; also scales the one-shots playing on the source.
+    /// 0..1; also scales the one-shots playing on the source. Changes reach what is sounding by
+    /// the next frame (SetVolume: at once).
     float volume = 1;
     /// Plays the clip when the source becomes enabled and active.
     bool playOnAwake = false;
@@ -47,6 +48,8 @@ public:
     /// Moves every sound on the source on by `seconds` (the audio system calls it per frame);
     /// false once nothing plays.
     bool Advance(double seconds);
+    /// The device closed: what sounds keeps its state but is no longer heard anywhere.
+    void ForgetVoices();
 
 private:
     struct OneShot {
@@ -59,7 +62,8 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool registered_ = false;
-    bool playedLoop_ = false;
+    bool playedLoop_ = false;  ///< the voice was started looping
+    float appliedVolume_ = 1;
     const AudioClip* playingClip_ = nullptr;
     double position_ = 0;
     int handle_ = -1;

@@ -77,9 +77,12 @@ const Hooks hooks;
 
 const char* HapticName(HapticImpulse impulse) {
     switch (impulse) {
-        case HapticImpulse::Light: return "light";
-        case HapticImpulse::Heavy: return "heavy";
-        case HapticImpulse::Success: return "success";
+        case HapticImpulse::Light:
+            return "light";
+        case HapticImpulse::Heavy:
+            return "heavy";
+        case HapticImpulse::Success:
+            return "success";
     }
     return "light";
 }
@@ -90,8 +93,12 @@ void Haptics::Play(HapticImpulse impulse) {
     Trace::Emit("haptic", {{"impulse", HapticName(impulse)}});
     if (!s.rumble) return;
     switch (impulse) {
-        case HapticImpulse::Light: Rumble({0x1800, 0x5000, 35}); break;
-        case HapticImpulse::Heavy: Rumble({0xC000, 0xFFFF, 90}); break;
+        case HapticImpulse::Light:
+            Rumble({0x1800, 0x5000, 35});
+            break;
+        case HapticImpulse::Heavy:
+            Rumble({0xC000, 0xFFFF, 90});
+            break;
         case HapticImpulse::Success:
             Rumble({0x3000, 0x9000, 60});
             s.pending.push_back({Time::unscaledTime + 0.13, {0x6000, 0xD000, 110}});
@@ -105,14 +112,17 @@ void Haptics::SetEnabled(bool enabled) {
     if (!enabled) S().pending.clear();
 }
 
-bool Haptics::enabled() { return S().enabled; }
+bool Haptics::enabled() {
+    return S().enabled;
+}
 
 void Haptics::UseRumble(bool on) {
     State& s = S();
     if (on == s.rumble) return;
     if (on) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            Log::Warning(std::string("haptics: game controllers unavailable (") + SDL_GetError() + ")");
+            Log::Warning(std::string("haptics: game controllers unavailable (") + SDL_GetError() +
+                         ")");
             return;
         }
         s.rumble = true;
@@ -125,6 +135,8 @@ void Haptics::UseRumble(bool on) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-const char* Haptics::backendName() { return S().rumble ? "rumble" : "log"; }
+const char* Haptics::backendName() {
+    return S().rumble ? "rumble" : "log";
+}
 
 }  // namespace Engine

@@ -12,7 +12,9 @@
 namespace Engine {
 
 namespace {
-Vector3 AxisVector(int axis) { return axis == 0 ? Vector3::right() : (axis == 2 ? Vector3::forward() : Vector3::up()); }
+Vector3 AxisVector(int axis) {
+    return axis == 0 ? Vector3::right() : (axis == 2 ? Vector3::forward() : Vector3::up());
+}
 
 Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     Vector3 ab = b - a;
@@ -40,9 +42,15 @@ Collider::~Collider() {
     if (state_->registered) PhysicsDetail::PhysicsWorld::I().Unregister(this);
 }
 
-void Collider::OnEnable() { PhysicsDetail::PhysicsWorld::I().Register(this); }
-void Collider::OnDisable() { PhysicsDetail::PhysicsWorld::I().Unregister(this); }
-void Collider::OnDestroy() { PhysicsDetail::PhysicsWorld::I().Unregister(this); }
+void Collider::OnEnable() {
+    PhysicsDetail::PhysicsWorld::I().Register(this);
+}
+void Collider::OnDisable() {
+    PhysicsDetail::PhysicsWorld::I().Unregister(this);
+}
+void Collider::OnDestroy() {
+    PhysicsDetail::PhysicsWorld::I().Unregister(this);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (state_->registered && !state_->dirty) return state_->body;
@@ -52,7 +60,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector3 Collider::worldCenter() const { return transform()->TransformPoint(center); }
+Vector3 Collider::worldCenter() const {
+    return transform()->TransformPoint(center);
+}
 
 Vector3 Collider::ClosestPoint(Vector3 position) const {
     const Transform* t = transform();
@@ -69,7 +79,8 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
         case ShapeKind::Box: {
             Vector3 local = Quaternion::Inverse(q) * (position - c);
             Vector3 h = s.halfExtents;
-            if (std::fabs(local.x) <= h.x && std::fabs(local.y) <= h.y && std::fabs(local.z) <= h.z) return position;
+            if (std::fabs(local.x) <= h.x && std::fabs(local.y) <= h.y && std::fabs(local.z) <= h.z)
+                return position;
             Vector3 clamped{Mathf::Clamp(local.x, -h.x, h.x), Mathf::Clamp(local.y, -h.y, h.y),
                             Mathf::Clamp(local.z, -h.z, h.z)};
             return c + q * clamped;
@@ -86,7 +97,9 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
     return position;
 }
 
-bool Collider::Contains(Vector3 position) const { return ClosestPoint(position) == position; }
+bool Collider::Contains(Vector3 position) const {
+    return ClosestPoint(position) == position;
+}
 
 void Collider::GetWorldBounds(Vector3& min, Vector3& max) const {
     const Transform* t = transform();
@@ -100,14 +113,17 @@ void Collider::GetWorldBounds(Vector3& min, Vector3& max) const {
             ext += Vector3{std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)};
         }
     } else {
-        Vector3 axis = kind() == ShapeKind::Capsule ? q * AxisVector(s.axis) * s.halfHeight : Vector3{};
-        ext = Vector3{std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)} + Vector3::one() * s.radius;
+        Vector3 axis =
+            kind() == ShapeKind::Capsule ? q * AxisVector(s.axis) * s.halfHeight : Vector3{};
+        ext = Vector3{std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)} +
+              Vector3::one() * s.radius;
     }
     min = c - ext;
     max = c + ext;
 }
 
-bool Collider::RaycastShape(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const {
+bool Collider::RaycastShape(const Ray& ray, float maxDistance, float& distance,
+                            Vector3& normal) const {
     const Transform* t = transform();
     const Vector3 c = worldCenter();
     const Quaternion q = t->rotation();
@@ -126,7 +142,8 @@ bool Collider::RaycastShape(const Ray& ray, float maxDistance, float& distance, 
         case ShapeKind::Box: {
             const Quaternion inv = Quaternion::Inverse(q);
             Vector3 lo = inv * (o - c), ld = inv * d, h = s.halfExtents;
-            if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z) return false;
+            if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y && std::fabs(lo.z) <= h.z)
+                return false;
             float tmin = 0, tmax = Mathf::Infinity;
             int axis = -1;
             float sign = 1;
@@ -191,7 +208,9 @@ bool Collider::RaycastShape(const Ray& ray, float maxDistance, float& distance, 
 // ---- shapes ----------------------------------------------------------------------------------
 
 namespace {
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 bool Positive(float v, const char* field, std::string& error) {
     if (v > 0 && std::isfinite(v)) return true;
     error = std::string(field) + ": must be positive, got " + std::to_string(v);
@@ -201,11 +220,13 @@ bool Positive(float v, const char* field, std::string& error) {
 
 Collider::Scaled BoxCollider::ScaledShape(Vector3 k) const {
     Scaled s;
-    s.halfExtents = {std::fabs(size.x * k.x) * 0.5f, std::fabs(size.y * k.y) * 0.5f, std::fabs(size.z * k.z) * 0.5f};
+    s.halfExtents = {std::fabs(size.x * k.x) * 0.5f, std::fabs(size.y * k.y) * 0.5f,
+                     std::fabs(size.z * k.z) * 0.5f};
     return s;
 }
 bool BoxCollider::Validate(std::string& error) {
-    return Positive(size.x, "size", error) && Positive(size.y, "size", error) && Positive(size.z, "size", error);
+    return Positive(size.x, "size", error) && Positive(size.y, "size", error) &&
+           Positive(size.z, "size", error);
 }
 
 Collider::Scaled SphereCollider::ScaledShape(Vector3 k) const {
@@ -213,13 +234,16 @@ Collider::Scaled SphereCollider::ScaledShape(Vector3 k) const {
     s.radius = std::fabs(radius) * MaxAbs(MaxAbs(k.x, k.y), k.z);
     return s;
 }
-bool SphereCollider::Validate(std::string& error) { return Positive(radius, "radius", error); }
+bool SphereCollider::Validate(std::string& error) {
+    return Positive(radius, "radius", error);
+}
 
 Collider::Scaled CapsuleCollider::ScaledShape(Vector3 k) const {
     Scaled s;
     s.axis = direction == 0 ? 0 : (direction == 2 ? 2 : 1);
     float along = std::fabs(k[s.axis]);
-    float across = s.axis == 0 ? MaxAbs(k.y, k.z) : (s.axis == 1 ? MaxAbs(k.x, k.z) : MaxAbs(k.x, k.y));
+    float across =
+        s.axis == 0 ? MaxAbs(k.y, k.z) : (s.axis == 1 ? MaxAbs(k.x, k.z) : MaxAbs(k.x, k.y));
     s.radius = std::fabs(radius) * across;
     s.halfHeight = std::max(0.0f, std::fabs(height) * along * 0.5f - s.radius);
     return s;

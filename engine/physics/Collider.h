@@ -54,10 +54,10 @@ public:
 protected:
     /// Local half extents / radius and height after the object's world scale.
     struct Scaled {
-        Vector3 halfExtents;  ///< box
-        float radius = 0;     ///< sphere, capsule
-        float halfHeight = 0; ///< capsule: half the distance between the end sphere centres
-        int axis = 1;         ///< capsule direction: 0 x, 1 y, 2 z
+        Vector3 halfExtents;   ///< box
+        float radius = 0;      ///< sphere, capsule
+        float halfHeight = 0;  ///< capsule: half the distance between the end sphere centres
+        int axis = 1;          ///< capsule direction: 0 x, 1 y, 2 z
     };
     virtual Scaled ScaledShape(Vector3 lossyScale) const = 0;
 

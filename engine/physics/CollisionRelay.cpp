@@ -32,6 +32,8 @@ void CollisionRelay::OnCollisionEnter(const Collision& collision) {
     Forward([&](Component* c) { c->OnCollisionEnter(collision); });
 }
 
-UPFLOAT_REGISTER(CollisionRelay, "CollisionRelay") { t.Field("target", &CollisionRelay::target); }
+UPFLOAT_REGISTER(CollisionRelay, "CollisionRelay") {
+    t.Field("target", &CollisionRelay::target);
+}
 
 }  // namespace Engine

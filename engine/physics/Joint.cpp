@@ -16,9 +16,15 @@ Joint::~Joint() {
     if (state_->registered) PhysicsWorld::I().Unregister(this);
 }
 
-void Joint::OnEnable() { PhysicsWorld::I().Register(this); }
-void Joint::OnDisable() { PhysicsWorld::I().Unregister(this); }
-void Joint::OnDestroy() { PhysicsWorld::I().Unregister(this); }
+void Joint::OnEnable() {
+    PhysicsWorld::I().Register(this);
+}
+void Joint::OnDisable() {
+    PhysicsWorld::I().Unregister(this);
+}
+void Joint::OnDestroy() {
+    PhysicsWorld::I().Unregister(this);
+}
 
 bool Joint::Validate(std::string& error) {
     if (!connectedBody) {
@@ -52,17 +58,45 @@ bool CharacterJoint::Validate(std::string& error) {
         return false;
     }
     if (swing1Limit < 0 || swing2Limit < 0) {
-        error = std::string(swing1Limit < 0 ? "swing1Limit" : "swing2Limit") + ": must not be negative";
+        error =
+            std::string(swing1Limit < 0 ? "swing1Limit" : "swing2Limit") + ": must not be negative";
         return false;
     }
     return true;
+}
+
+namespace {
+btTransform Pose(const Transform* t) {
+    return PhysicsDetail::ToBt(t->position(), t->rotation());
+}
+}  // namespace
+
+float Joint::AnchorSeparation() const {
+    const auto& js = *state_;
+    if (!js.framesKnown || !js.a) return 0;
+    btVector3 pa = (Pose(js.a->transform()) * js.frameA).getOrigin();
+    btVector3 pb = (js.b ? Pose(js.b->transform()) * js.frameB : js.frameB).getOrigin();
+    return (pa - pb).length();
+}
+
+float HingeJoint::CurrentAngle() const {
+    const auto& js = *state_;
+    if (!js.framesKnown || !js.a) return 0;
+    btTransform fa = Pose(js.a->transform()) * js.frameA;
+    btTransform fb = js.b ? Pose(js.b->transform()) * js.frameB : js.frameB;
+    // The hinge frame turns about its z axis.
+    btQuaternion rel = fb.getRotation().inverse() * fa.getRotation();
+    if (rel.w() < 0) rel = -rel;
+    return 2.0f * std::atan2(rel.z(), rel.w()) * Mathf::Rad2Deg;
 }
 
 void CharacterJoint::CurrentAngles(float& twist, float& swing1, float& swing2) const {
     twist = swing1 = swing2 = 0;
     const auto& js = *state_;
     if (!js.framesKnown || !js.a) return;
-    auto pose = [](const Transform* t) { return PhysicsDetail::ToBt(t->position(), t->rotation()); };
+    auto pose = [](const Transform* t) {
+        return PhysicsDetail::ToBt(t->position(), t->rotation());
+    };
     btTransform fa = pose(js.a->transform()) * js.frameA;
     btTransform fb = js.b ? pose(js.b->transform()) * js.frameB : js.frameB;
     btQuaternion rel = fa.getRotation().inverse() * fb.getRotation();
@@ -102,6 +136,8 @@ UPFLOAT_REGISTER(CharacterJoint, "CharacterJoint") {
     t.Field("swing1Limit", &CharacterJoint::swing1Limit);
     t.Field("swing2Limit", &CharacterJoint::swing2Limit);
 }
-UPFLOAT_REGISTER(FixedJoint, "FixedJoint") { t.Base<Joint>(); }
+UPFLOAT_REGISTER(FixedJoint, "FixedJoint") {
+    t.Base<Joint>();
+}
 
 }  // namespace Engine

@@ -24,9 +24,9 @@ public:
     /// The other body; content must name one. Built from code without one, the joint holds
     /// its body to the world.
     Ref<Rigidbody> connectedBody;
-    Vector3 anchor;               ///< local point (m, before scale)
-    Vector3 axis{1, 0, 0};        ///< local main axis (hinge axis, twist axis)
-    bool enableCollision = false; ///< whether the two bodies collide with each other
+    Vector3 anchor;                ///< local point (m, before scale)
+    Vector3 axis{1, 0, 0};         ///< local main axis (hinge axis, twist axis)
+    bool enableCollision = false;  ///< whether the two bodies collide with each other
 
     void OnEnable() override;
     void OnDisable() override;
@@ -35,6 +35,10 @@ public:
 
     enum class Kind : uint8_t { Hinge, Character, Fixed };
     virtual Kind kind() const = 0;
+
+    /// World distance between the anchor as this body carries it and as the connected body
+    /// carries it (m); 0 for a joint holding perfectly, and before the joint is built.
+    float AnchorSeparation() const;
 
 protected:
     friend class PhysicsDetail::PhysicsWorld;
@@ -50,6 +54,10 @@ public:
     float limitMax = 0.0f;  ///< degrees
     Kind kind() const override { return Kind::Hinge; }
     bool Validate(std::string& error) override;
+
+    /// Turn of this body about the axis relative to the connected body, from the pose the joint
+    /// was built in (degrees, right-handed about the world axis); zero before it is built.
+    float CurrentAngle() const;
 };
 
 /// A ball joint with limits, for ragdoll limbs: twist about `axis` within [lowTwistLimit,

@@ -28,7 +28,8 @@ Settings& S() {
 namespace {
 
 bool HitsTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && S().queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && S().queriesHitTriggers);
 }
 
 bool Passes(const Collider* c, int32_t mask, bool triggers) {
@@ -52,7 +53,9 @@ std::vector<Found>& FoundScratch() {
     static std::vector<Found> v;
     return v;
 }
-bool Nearer(const Found& a, const Found& b) { return a.distance != b.distance ? a.distance < b.distance : a.id < b.id; }
+bool Nearer(const Found& a, const Found& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.id < b.id;
+}
 
 /// Every collider the ray hits, unsorted, into FoundScratch().
 void RayHits(const Ray& ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction q) {
@@ -118,13 +121,27 @@ int LayerByName(const nlohmann::json& j, std::string& error) {
 
 }  // namespace
 
-Vector3 Physics::gravity() { return S().gravity; }
-void Physics::SetGravity(Vector3 value) { S().gravity = value; }
-int Physics::substeps() { return S().substeps; }
-void Physics::SetSubsteps(int value) { S().substeps = std::clamp(value, 1, 16); }
-bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool value) { S().queriesHitTriggers = value; }
-int Physics::BodyCount() { return PhysicsWorld::I().bodyCount(); }
+Vector3 Physics::gravity() {
+    return S().gravity;
+}
+void Physics::SetGravity(Vector3 value) {
+    S().gravity = value;
+}
+int Physics::substeps() {
+    return S().substeps;
+}
+void Physics::SetSubsteps(int value) {
+    S().substeps = std::clamp(value, 1, 16);
+}
+bool Physics::queriesHitTriggers() {
+    return S().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool value) {
+    S().queriesHitTriggers = value;
+}
+int Physics::BodyCount() {
+    return PhysicsWorld::I().bodyCount();
+}
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
@@ -134,8 +151,10 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [ignore](uint32_t& row, int bit) {
-        if (ignore) row &= ~(1u << bit);
-        else row |= 1u << bit;
+        if (ignore)
+            row &= ~(1u << bit);
+        else
+            row |= 1u << bit;
     };
     set(S().collides[static_cast<size_t>(a)], b);
     set(S().collides[static_cast<size_t>(b)], a);
@@ -164,7 +183,8 @@ bool Physics::LoadSettings(std::string& error) {
     return LoadSettingsFromText(ss.str(), "settings/physics.json", error);
 }
 
-bool Physics::LoadSettingsFromText(const std::string& text, const std::string& source, std::string& error) {
+bool Physics::LoadSettingsFromText(const std::string& text, const std::string& source,
+                                   std::string& error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
     auto fail = [&](const std::string& what) {
         error = source + ": " + what;
@@ -181,38 +201,44 @@ bool Physics::LoadSettingsFromText(const std::string& text, const std::string& s
     for (int i = 0; i < Layers::Count; ++i) names[static_cast<size_t>(i)] = Layers::LayerToName(i);
     if (j.contains("layers")) {
         const auto& l = j["layers"];
-        if (!l.is_array() || l.size() > 32) return fail("layers: expected a list of at most 32 names");
+        if (!l.is_array() || l.size() > 32)
+            return fail("layers: expected a list of at most 32 names");
         names = {};
         for (size_t i = 0; i < l.size(); ++i) {
-            if (!l[i].is_string()) return fail("layers[" + std::to_string(i) + "]: expected a name");
+            if (!l[i].is_string())
+                return fail("layers[" + std::to_string(i) + "]: expected a name");
             names[i] = l[i].get<std::string>();
             for (size_t k = 0; k < i; ++k)
                 if (!names[i].empty() && names[k] == names[i])
-                    return fail("layers[" + std::to_string(i) + "]: \"" + names[i] + "\" is already layer " +
-                                std::to_string(k));
+                    return fail("layers[" + std::to_string(i) + "]: \"" + names[i] +
+                                "\" is already layer " + std::to_string(k));
         }
     }
     Vector3 g = {0, -9.81f, 0};
     if (j.contains("gravity")) {
         const auto& v = j["gravity"];
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+            !v[2].is_number())
             return fail("gravity: expected [x, y, z]");
         g = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
     int substepCount = 4;
     if (j.contains("substeps")) {
-        if (!j["substeps"].is_number_integer() || j["substeps"].get<int>() < 1 || j["substeps"].get<int>() > 16)
+        if (!j["substeps"].is_number_integer() || j["substeps"].get<int>() < 1 ||
+            j["substeps"].get<int>() > 16)
             return fail("substeps: expected an integer from 1 to 16");
         substepCount = j["substeps"].get<int>();
     }
     bool hitTriggers = true;
     if (j.contains("queriesHitTriggers")) {
-        if (!j["queriesHitTriggers"].is_boolean()) return fail("queriesHitTriggers: expected true or false");
+        if (!j["queriesHitTriggers"].is_boolean())
+            return fail("queriesHitTriggers: expected true or false");
         hitTriggers = j["queriesHitTriggers"].get<bool>();
     }
     // Layer names of the pairs are read against the new names.
     auto oldNames = names;
-    for (int i = 0; i < Layers::Count; ++i) oldNames[static_cast<size_t>(i)] = Layers::LayerToName(i);
+    for (int i = 0; i < Layers::Count; ++i)
+        oldNames[static_cast<size_t>(i)] = Layers::LayerToName(i);
     Layers::SetNames(names);
     std::array<uint32_t, 32> collides;
     collides.fill(0xFFFFFFFFu);
@@ -226,8 +252,10 @@ bool Physics::LoadSettingsFromText(const std::string& text, const std::string& s
             const auto& p = pairs[i];
             std::string e;
             int a = -1, b = -1;
-            if (!p.is_array() || p.size() != 2) e = "expected [layer, layer]";
-            else if ((a = LayerByName(p[0], e)) >= 0) b = LayerByName(p[1], e);
+            if (!p.is_array() || p.size() != 2)
+                e = "expected [layer, layer]";
+            else if ((a = LayerByName(p[0], e)) >= 0)
+                b = LayerByName(p[1], e);
             if (a < 0 || b < 0) {
                 Layers::SetNames(oldNames);
                 return fail("ignoreCollisions[" + std::to_string(i) + "]: " + e);
@@ -253,7 +281,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int32_
     return true;
 }
 
-bool Physics::Raycast(const Ray& ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Ray& ray, float maxDistance, int32_t layerMask,
+                      QueryTriggerInteraction triggers) {
     RaycastHit hit;
     return Raycast(ray, hit, maxDistance, layerMask, triggers);
 }

@@ -29,7 +29,8 @@ public:
     /// naming the file and the fault.
     static bool LoadSettings(std::string& error);
     /// Same, from JSON text (`source` names it in errors).
-    static bool LoadSettingsFromText(const std::string& text, const std::string& source, std::string& error);
+    static bool LoadSettingsFromText(const std::string& text, const std::string& source,
+                                     std::string& error);
     /// Back to the defaults: default layer names, every layer colliding, gravity (0, -9.81, 0).
     static void ResetSettings();
 
@@ -45,19 +46,23 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                         int32_t layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+    static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity,
+                        int32_t layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
-                                              int32_t layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Ray& ray, float maxDistance = Mathf::Infinity,
+        int32_t layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Colliders touching the sphere, nearest first (by distance from the centre to each).
-    static std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int32_t layerMask = AllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        Vector3 position, float radius, int32_t layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The nearest `capacity` colliders touching the sphere into `results`; returns how many.
-    static int OverlapSphereNonAlloc(Vector3 position, float radius, Collider** results, int capacity,
-                                     int32_t layerMask = AllLayers,
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static int OverlapSphereNonAlloc(
+        Vector3 position, float radius, Collider** results, int capacity,
+        int32_t layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Whether queries hit triggers when asked with UseGlobal (default true).
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool value);

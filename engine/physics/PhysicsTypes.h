@@ -17,7 +17,12 @@ class Transform;
 /// Impulse (N·s, at once), VelocityChange (m/s, at once, ignoring mass).
 enum class ForceMode : uint8_t { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
-enum class CollisionDetectionMode : uint8_t { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode : uint8_t {
+    Discrete = 0,
+    Continuous = 1,
+    ContinuousDynamic = 2,
+    ContinuousSpeculative = 3
+};
 
 /// Whether a query sees trigger colliders.
 enum class QueryTriggerInteraction : uint8_t { UseGlobal = 0, Ignore = 1, Collide = 2 };
@@ -39,14 +44,15 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) ==
+           static_cast<uint32_t>(flag);
 }
 
 /// What a ray hit.
 struct RaycastHit {
-    Vector3 point;      ///< world hit point (m)
-    Vector3 normal;     ///< world surface normal at the hit, unit length
-    float distance = 0; ///< from the ray origin (m)
+    Vector3 point;       ///< world hit point (m)
+    Vector3 normal;      ///< world surface normal at the hit, unit length
+    float distance = 0;  ///< from the ray origin (m)
     Collider* collider = nullptr;
     /// The body the collider belongs to, or null for a static collider.
     Rigidbody* rigidbody = nullptr;
@@ -55,8 +61,8 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-    Vector3 point;   ///< world point (m)
-    Vector3 normal;  ///< world normal pointing from the other collider towards this one
+    Vector3 point;         ///< world point (m)
+    Vector3 normal;        ///< world normal pointing from the other collider towards this one
     float separation = 0;  ///< negative when penetrating (m)
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
@@ -76,17 +82,20 @@ struct Collision {
 
 template <>
 struct EnumNames<ForceMode> {
-    static constexpr const char* names[] = {"Force", "Impulse", "VelocityChange", "", "", "Acceleration"};
+    static constexpr const char* names[] = {"Force", "Impulse", "VelocityChange",
+                                            "",      "",        "Acceleration"};
 };
 template <>
 struct EnumNames<CollisionDetectionMode> {
-    static constexpr const char* names[] = {"Discrete", "Continuous", "ContinuousDynamic", "ContinuousSpeculative"};
+    static constexpr const char* names[] = {"Discrete", "Continuous", "ContinuousDynamic",
+                                            "ContinuousSpeculative"};
 };
 
 /// Constraints in content: a number, or a list of flag names ("FreezePositionZ", "FreezeRotation").
 template <>
 struct FieldCodec<RigidbodyConstraints> {
-    static bool Read(RigidbodyConstraints& v, const nlohmann::json& j, ReadContext&, std::string& error);
+    static bool Read(RigidbodyConstraints& v, const nlohmann::json& j, ReadContext&,
+                     std::string& error);
     static nlohmann::json Write(RigidbodyConstraints v) { return static_cast<uint32_t>(v); }
     static void VisitRefs(RigidbodyConstraints&, const std::function<void(RefBase&)>&) {}
 };

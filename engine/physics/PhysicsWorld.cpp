@@ -17,7 +17,9 @@ namespace Engine::PhysicsDetail {
 
 // ---- conversions and small helpers ------------------------------------------------------------
 
-btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p)); }
+btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p));
+}
 
 namespace {
 
@@ -26,8 +28,12 @@ constexpr float kStep = 0.02f;
 /// this close and lasts while Bullet keeps any point of the pair.
 constexpr float kCollisionEnterDistance = 0.001f;
 constexpr size_t kNewContactCapacity = 1024;
+constexpr float kSleepLinear = 0.1f;   ///< m/s
+constexpr float kSleepAngular = 0.1f;  ///< rad/s
 
-btTransform TransformPose(const Transform* t) { return ToBt(t->position(), t->rotation()); }
+btTransform TransformPose(const Transform* t) {
+    return ToBt(t->position(), t->rotation());
+}
 btTransform ColliderPose(const Collider* c) {
     const Transform* t = c->transform();
     return ToBt(t->TransformPoint(c->center), t->rotation());
@@ -41,7 +47,9 @@ Collider* ColliderOf(const ObjectRecord* r, int index) {
     return (*r->solid)[static_cast<size_t>(index)];
 }
 
-bool Usable(const Collider* c) { return c && !c->IsDestroyed(); }
+bool Usable(const Collider* c) {
+    return c && !c->IsDestroyed();
+}
 
 /// The pair filter: our layer matrix, no static–static pairs, nothing within one body.
 struct PairFilter final : btOverlapFilterCallback {
@@ -76,8 +84,8 @@ btVector3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
 
 /// New contact points: materials combine by averaging, and the relative velocity is noted
 /// before the solver touches it.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
-                  int, int) {
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
     auto* c0 = static_cast<const Collider*>(w0->getCollisionShape()->getUserPointer());
     auto* c1 = static_cast<const Collider*>(w1->getCollisionShape()->getUserPointer());
     if (!c0 || !c1) return false;
@@ -115,7 +123,9 @@ public:
     }
 };
 
-void AfterSubstep(btDynamicsWorld* w, btScalar) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->ClampSpins(); }
+void AfterSubstep(btDynamicsWorld* w, btScalar) {
+    static_cast<PhysicsWorld*>(w->getWorldUserInfo())->ClampSpins();
+}
 
 float Volume(const Collider* c, const btCollisionShape* s) {
     (void)c;
@@ -180,7 +190,8 @@ PhysicsWorld::PhysicsWorld() {
 void PhysicsWorld::EnsureWorld() {
     if (world_) return;
     bt_ = std::make_unique<Bullet>();
-    world_ = std::make_unique<SteppedWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
+    world_ = std::make_unique<SteppedWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver,
+                                            &bt_->config);
     world_->getPairCache()->setOverlapFilterCallback(&bt_->filter);
     world_->setGravity(btVector3(0, 0, 0));  // every body carries its own
     world_->setForceUpdateAllAabbs(false);
@@ -270,16 +281,46 @@ void PhysicsWorld::ForgetPairsOf(InstanceId id) {
 
 // ---- building ---------------------------------------------------------------------------------
 
+namespace {
+struct WakeCallback final : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        btRigidBody* rb = btRigidBody::upcast(o);
+        if (rb && rb != self && !rb->isStaticOrKinematicObject() &&
+            rb->getActivationState() == ISLAND_SLEEPING)
+            rb->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::WakeAround(const btCollisionObject* obj) {
+    if (!world_ || !obj || !obj->getBroadphaseHandle()) return;
+    btVector3 mn, mx;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    cb.self = obj;
+    world_->getBroadphase()->aabbTest(mn - slack, mx + slack, cb);
+}
+
 void PhysicsWorld::DropOwnObject(Collider* c) {
     ColliderState& cs = *c->state_;
     if (!cs.own) return;
-    if (world_) world_->removeCollisionObject(cs.own.get());
+    if (world_) {
+        WakeAround(cs.own.get());
+        world_->removeCollisionObject(cs.own.get());
+    }
     cs.own.reset();
 }
 
 void PhysicsWorld::DropBody(Rigidbody* rb) {
     BodyState& bs = *rb->state_;
-    if (bs.rb && world_) world_->removeRigidBody(bs.rb.get());
+    if (bs.rb && world_) {
+        WakeAround(bs.rb.get());
+        world_->removeRigidBody(bs.rb.get());
+    }
     bs.rb.reset();
     bs.compound.reset();
     bs.placeholder.reset();
@@ -312,9 +353,12 @@ void PhysicsWorld::BuildShape(Collider* c) {
             shape = std::make_unique<btSphereShape>(s.radius);
             break;
         case ShapeKind::Capsule:
-            if (s.axis == 0) shape = std::make_unique<btCapsuleShapeX>(s.radius, 2.0f * s.halfHeight);
-            else if (s.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(s.radius, 2.0f * s.halfHeight);
-            else shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
+            if (s.axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(s.radius, 2.0f * s.halfHeight);
+            else if (s.axis == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(s.radius, 2.0f * s.halfHeight);
+            else
+                shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfHeight);
             break;
     }
     shape->setUserPointer(c);
@@ -374,7 +418,8 @@ void PhysicsWorld::BuildOwnObject(Collider* c) {
         // A trigger riding on a body follows it; it is placed before every step.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         BodyState& bs = *cs.body->state_;
-        btTransform bodyT = bs.rb ? bs.rb->getWorldTransform() * bs.comOffset.inverse() : TransformPose(cs.body->transform());
+        btTransform bodyT = bs.rb ? bs.rb->getWorldTransform() * bs.comOffset.inverse()
+                                  : TransformPose(cs.body->transform());
         o.setWorldTransform(bodyT * cs.local);
         o.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -389,6 +434,7 @@ void PhysicsWorld::BuildOwnObject(Collider* c) {
     UpdateRecordBits(cs.ownRecord);
     o.setUserPointer(&cs.ownRecord);
     world_->addCollisionObject(&o, -1, -1);
+    WakeAround(&o);
 }
 
 void PhysicsWorld::BuildBody(Rigidbody* rb) {
@@ -414,7 +460,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
             masses.push_back(Volume(c, c->state_->shape.get()));
             total += masses.back();
         }
-        for (btScalar& m : masses) m = total > 0 ? m / total : 1.0f / static_cast<float>(massSet.size());
+        for (btScalar& m : masses)
+            m = total > 0 ? m / total : 1.0f / static_cast<float>(massSet.size());
         probe.calculatePrincipalAxisTransform(masses.data(), com, inertia);
     }
     bs.comOffset = com;
@@ -430,7 +477,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     } else {
         bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solid.size()));
         const btTransform comInv = com.inverse();
-        for (Collider* c : bs.solid) bs.compound->addChildShape(comInv * c->state_->local, c->state_->shape.get());
+        for (Collider* c : bs.solid)
+            bs.compound->addChildShape(comInv * c->state_->local, c->state_->shape.get());
         shape = bs.compound.get();
     }
 
@@ -448,7 +496,9 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         bs.rb = std::make_unique<btRigidBody>(info);
         bs.rb->setFlags(bs.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         bs.rb->setGravity(btVector3(0, 0, 0));
-        bs.rb->setSleepingThresholds(0.05f, 0.05f);
+        // Bullet's defaults (0.8 m/s, 1 rad/s) put a slowly sliding or creeping body to sleep
+        // after 2 s; these keep it moving until it really rests.
+        bs.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
         bs.rb->setUserPointer(&bs.record);
         int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         if (bs.solid.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -465,8 +515,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         bs.hasVelocity = bs.hasAngularVelocity = false;
     } else {
         btRigidBody& body = *bs.rb;
-        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
-                                                                              world_->getDispatcher());
+        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            body.getBroadphaseHandle(), world_->getDispatcher());
         body.setCollisionShape(shape);
         int flags = body.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (bs.solid.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -474,8 +524,10 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         body.setWorldTransform(worldT);
         body.setInterpolationWorldTransform(worldT);
         bs.appliedMass = -1;  // inertia changed: re-apply mass properties
-        if (oldLayers != bs.record.layerBits || oldCollide != bs.record.collideBits) ReAdd(&body, true);
-        else world_->updateSingleAabb(&body);
+        if (oldLayers != bs.record.layerBits || oldCollide != bs.record.collideBits)
+            ReAdd(&body, true);
+        else
+            world_->updateSingleAabb(&body);
     }
     if (!bs.solid.empty()) {
         bs.rb->setFriction(bs.solid[0]->friction);
@@ -497,14 +549,19 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
         const bool switched = kin != bs.appliedKinematic && bs.appliedMass >= 0;
         if (kin) {
             body.setMassProps(0, btVector3(0, 0, 0));
-            body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+            // The world inverse inertia is cached: a stale one lets joints on this body turn it
+            // in the solver, which makes them soft.
+            body.updateInertiaTensor();
+            body.setCollisionFlags(
+                (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.setInterpolationWorldTransform(body.getWorldTransform());
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
-            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setMassProps(mass, bs.localInertia * mass);
             body.updateInertiaTensor();
             if (switched) {
@@ -523,7 +580,9 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
         bs.appliedAngularDrag = rb->angularDrag;
     }
     if (rb->constraints != bs.appliedConstraints) {
-        auto keep = [rb](RigidbodyConstraints f) { return HasFlag(rb->constraints, f) ? 0.0f : 1.0f; };
+        auto keep = [rb](RigidbodyConstraints f) {
+            return HasFlag(rb->constraints, f) ? 0.0f : 1.0f;
+        };
         body.setLinearFactor(btVector3(keep(RigidbodyConstraints::FreezePositionX),
                                        keep(RigidbodyConstraints::FreezePositionY),
                                        keep(RigidbodyConstraints::FreezePositionZ)));
@@ -569,7 +628,8 @@ void PhysicsWorld::RebuildStructure() {
             }
         }
         const bool attachedTrigger = owner && c->isTrigger;
-        if (!cs.shape || cs.dirty || owner != cs.body || attachedTrigger != cs.attachedTrigger || !cs.own != !(!owner || attachedTrigger)) {
+        if (!cs.shape || cs.dirty || owner != cs.body || attachedTrigger != cs.attachedTrigger ||
+            !cs.own != !(!owner || attachedTrigger)) {
             if (cs.body) cs.body->state_->dirty = true;
             if (owner) owner->state_->dirty = true;
             DropOwnObject(c);
@@ -605,8 +665,9 @@ void PhysicsWorld::RebuildStructure() {
         rb->state_->depth = d;
     }
     writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
+    std::stable_sort(
+        writeOrder_.begin(), writeOrder_.end(),
+        [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
     structureDirty_ = false;
 }
 
@@ -626,7 +687,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
         btVector3 x = ToBt(ax);
         btVector3 z = ToBt(second);
         z = z - x * x.dot(z);
-        if (z.length2() < 1e-8f) z = x.cross(std::fabs(x.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0));
+        if (z.length2() < 1e-8f)
+            z = x.cross(std::fabs(x.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0));
         z.normalize();
         btVector3 y = z.cross(x);
         btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -649,10 +711,13 @@ void PhysicsWorld::BuildJoint(Joint* j) {
     switch (j->kind()) {
         case Joint::Kind::Hinge: {
             auto* hj = static_cast<HingeJoint*>(j);
-            std::unique_ptr<btHingeConstraint> h = b ? std::make_unique<btHingeConstraint>(ra, *b->state_->rb, fa, fb)
-                                                     : std::make_unique<btHingeConstraint>(ra, fa);
+            std::unique_ptr<btHingeConstraint> h =
+                b ? std::make_unique<btHingeConstraint>(ra, *b->state_->rb, fa, fb)
+                  : std::make_unique<btHingeConstraint>(ra, fa);
             if (!b) h->setFrames(fa, fb);
-            if (hj->useLimits) h->setLimit(hj->limitMin * Mathf::Deg2Rad, hj->limitMax * Mathf::Deg2Rad, 0.9f, 0.3f, 1.0f);
+            if (hj->useLimits)
+                h->setLimit(hj->limitMin * Mathf::Deg2Rad, hj->limitMax * Mathf::Deg2Rad, 0.9f,
+                            0.3f, 1.0f);
             c = std::move(h);
             break;
         }
@@ -660,7 +725,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
             auto* cj = static_cast<CharacterJoint*>(j);
             // Bullet's twist limit is symmetric: turn A's frame to the middle of the range.
             float mid = 0.5f * (cj->lowTwistLimit + cj->highTwistLimit) * Mathf::Deg2Rad;
-            float span = std::max(0.5f * (cj->highTwistLimit - cj->lowTwistLimit), 0.0f) * Mathf::Deg2Rad;
+            float span =
+                std::max(0.5f * (cj->highTwistLimit - cj->lowTwistLimit), 0.0f) * Mathf::Deg2Rad;
             btTransform faMid = fa * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
             std::unique_ptr<btConeTwistConstraint> ct =
                 b ? std::make_unique<btConeTwistConstraint>(ra, *b->state_->rb, faMid, fb)
@@ -672,7 +738,8 @@ void PhysicsWorld::BuildJoint(Joint* j) {
             break;
         }
         case Joint::Kind::Fixed:
-            c = std::make_unique<btFixedConstraint>(ra, b ? *b->state_->rb : btTypedConstraint::getFixedBody(), fa, fb);
+            c = std::make_unique<btFixedConstraint>(
+                ra, b ? *b->state_->rb : btTypedConstraint::getFixedBody(), fa, fb);
             break;
     }
     world_->addConstraint(c.get(), !j->enableCollision);
@@ -697,9 +764,11 @@ void PhysicsWorld::Sync(bool forStep) {
         Vector3 scale = cs.builtScale;
         if (t->poseVersion() != cs.seenVersion) scale = t->lossyScale();
         Collider::Scaled s = c->ScaledShape(scale);
-        bool changed = scale != cs.builtScale || c->center != cs.builtCenter || c->isTrigger != cs.builtTrigger ||
-                       c->gameObject()->layer != cs.builtLayer || s.halfExtents.x + s.radius != cs.builtParams[0] ||
-                       s.halfExtents.y + s.halfHeight != cs.builtParams[1] || s.halfExtents.z != cs.builtParams[2] ||
+        bool changed = scale != cs.builtScale || c->center != cs.builtCenter ||
+                       c->isTrigger != cs.builtTrigger || c->gameObject()->layer != cs.builtLayer ||
+                       s.halfExtents.x + s.radius != cs.builtParams[0] ||
+                       s.halfExtents.y + s.halfHeight != cs.builtParams[1] ||
+                       s.halfExtents.z != cs.builtParams[2] ||
                        static_cast<float>(s.axis) != cs.builtParams[3];
         if (changed) {
             cs.dirty = true;
@@ -717,6 +786,7 @@ void PhysicsWorld::Sync(bool forStep) {
             // Moved by code: the body jumps there. A kinematic body keeps its previous pose as the
             // start of the step, so its velocity covers the move.
             btTransform worldT = TransformPose(t) * bs.comOffset;
+            if (!rb->isKinematic) WakeAround(&body);  // what rested on it where it was
             body.setWorldTransform(worldT);
             if (!rb->isKinematic) {
                 body.setInterpolationWorldTransform(worldT);
@@ -742,7 +812,8 @@ void PhysicsWorld::Sync(bool forStep) {
         if (bs.force != Vector3::zero()) body.applyCentralForce(ToBt(bs.force)), push = true;
         if (bs.torque != Vector3::zero()) body.applyTorque(ToBt(bs.torque)), push = true;
         if (bs.impulse != Vector3::zero()) body.applyCentralImpulse(ToBt(bs.impulse)), push = true;
-        if (bs.angularImpulse != Vector3::zero()) body.applyTorqueImpulse(ToBt(bs.angularImpulse)), push = true;
+        if (bs.angularImpulse != Vector3::zero())
+            body.applyTorqueImpulse(ToBt(bs.angularImpulse)), push = true;
         if (push) body.activate(true);
         bs.force = bs.torque = bs.impulse = bs.angularImpulse = Vector3::zero();
     }
@@ -752,12 +823,15 @@ void PhysicsWorld::Sync(bool forStep) {
         if (!cs.own) continue;
         if (cs.body) {
             BodyState& bs = *cs.body->state_;
-            cs.own->setWorldTransform(bs.rb->getWorldTransform() * bs.comOffset.inverse() * cs.local);
+            cs.own->setWorldTransform(bs.rb->getWorldTransform() * bs.comOffset.inverse() *
+                                      cs.local);
             if (!forStep) world_->updateSingleAabb(cs.own.get());
         } else if (c->transform()->poseVersion() != cs.seenVersion) {
+            WakeAround(cs.own.get());  // what rested on it where it was
             cs.local = ColliderPose(c);
             cs.own->setWorldTransform(cs.local);
             world_->updateSingleAabb(cs.own.get());
+            WakeAround(cs.own.get());  // and what it now pushes into
             cs.seenVersion = c->transform()->poseVersion();
         }
     }
@@ -835,8 +909,9 @@ void PhysicsWorld::Report() {
                 }
                 continue;
             }
-            current_.push_back({i0, i1, Ref<Collider>(c0), Ref<Collider>(c1), c0->isTrigger || c1->isTrigger, dist, 1,
-                                pt.getPositionWorldOnB(), normal, dist});
+            current_.push_back({i0, i1, Ref<Collider>(c0), Ref<Collider>(c1),
+                                c0->isTrigger || c1->isTrigger, dist, 1, pt.getPositionWorldOnB(),
+                                normal, dist});
         }
     }
     auto byKey = [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
@@ -898,8 +973,10 @@ void PhysicsWorld::Report() {
     auto sendTrigger = [](bool enter, Collider* self, Collider* other) {
         auto call = [&](Component* comp) {
             if (!Usable(other)) return;
-            if (enter) comp->OnTriggerEnter(*other);
-            else comp->OnTriggerExit(*other);
+            if (enter)
+                comp->OnTriggerEnter(*other);
+            else
+                comp->OnTriggerExit(*other);
         };
         GameObject* own = self->gameObject();
         SendToObject(own, call);
@@ -943,7 +1020,8 @@ void PhysicsWorld::Report() {
             col.transform = col.rigidbody ? col.rigidbody->transform() : other->transform();
             col.gameObject = other->gameObject();
             col.contacts.clear();
-            col.contacts.push_back({FromBt(t.point), FromBt(side == 0 ? t.normal : -t.normal), t.separation, self, other});
+            col.contacts.push_back({FromBt(t.point), FromBt(side == 0 ? t.normal : -t.normal),
+                                    t.separation, self, other});
             Rigidbody* mine = self->attachedRigidbody();
             GameObject* target = mine ? mine->gameObject() : self->gameObject();
             SendToObject(target, [&](Component* comp) { comp->OnCollisionEnter(col); });
@@ -983,14 +1061,16 @@ void PhysicsWorld::Reset() {
     S().gravity = S().loadedGravity;
 }
 
-// ---- query helpers ----------------------------------------------------------------------------------
+// ---- query helpers
+// ----------------------------------------------------------------------------------
 
 namespace {
 void Collect(const btBroadphaseProxy* p, std::vector<Collider*>& out) {
     auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
     auto* r = o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
     if (!r) return;
-    if (r->single) out.push_back(r->single);
+    if (r->single)
+        out.push_back(r->single);
     else if (r->solid)
         for (Collider* c : *r->solid) out.push_back(c);
 }
@@ -1010,7 +1090,8 @@ struct RayCallback final : btBroadphaseRayCallback {
 };
 }  // namespace
 
-void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx, std::vector<Collider*>& out) {
+void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx,
+                                  std::vector<Collider*>& out) {
     out.clear();
     if (!world_) return;
     BoxCallback cb;
@@ -1018,7 +1099,8 @@ void PhysicsWorld::CollidersInBox(const btVector3& mn, const btVector3& mx, std:
     world_->getBroadphase()->aabbTest(mn, mx, cb);
 }
 
-void PhysicsWorld::CollidersOnRay(const btVector3& from, const btVector3& to, std::vector<Collider*>& out) {
+void PhysicsWorld::CollidersOnRay(const btVector3& from, const btVector3& to,
+                                  std::vector<Collider*>& out) {
     out.clear();
     if (!world_) return;
     RayCallback cb;

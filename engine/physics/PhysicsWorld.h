@@ -17,11 +17,11 @@ namespace Engine::PhysicsDetail {
 
 /// What a Bullet collision object stands for (its user pointer).
 struct ObjectRecord {
-    Rigidbody* body = nullptr;      ///< the body it moves with, or null for a static collider
-    Collider* single = nullptr;     ///< the one collider of a collider's own object
+    Rigidbody* body = nullptr;   ///< the body it moves with, or null for a static collider
+    Collider* single = nullptr;  ///< the one collider of a collider's own object
     std::vector<Collider*>* solid = nullptr;  ///< the compound children of a body's object
-    uint32_t layerBits = 0;         ///< layers of its colliders
-    uint32_t collideBits = 0;       ///< layers those layers touch
+    uint32_t layerBits = 0;                   ///< layers of its colliders
+    uint32_t collideBits = 0;                 ///< layers those layers touch
 };
 
 struct ColliderState {
@@ -53,7 +53,8 @@ struct BodyState {
     ObjectRecord record;
     std::vector<Collider*> solid;     ///< compound children order
     std::vector<Collider*> triggers;  ///< triggers riding on this body
-    btTransform comOffset = btTransform::getIdentity();  ///< centre-of-mass frame in the transform frame
+    btTransform comOffset =
+        btTransform::getIdentity();  ///< centre-of-mass frame in the transform frame
     btVector3 localInertia{1, 1, 1};
     int depth = 0;
     uint64_t seenVersion = 0;
@@ -132,6 +133,9 @@ private:
     void UpdateRecordBits(ObjectRecord& rec);
     void ReAdd(btCollisionObject* obj, bool isBody);
     void ForgetPairsOf(InstanceId id);
+    /// Wakes the dynamic bodies around an object that appears, moves or goes: Bullet leaves a
+    /// sleeping body resting on a support that was taken away.
+    void WakeAround(const btCollisionObject* obj);
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;
@@ -158,8 +162,14 @@ private:
 };
 
 btTransform ToBt(Vector3 p, Quaternion q);
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 }  // namespace Engine::PhysicsDetail

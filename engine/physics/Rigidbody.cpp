@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Reflect.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -30,9 +30,15 @@ Rigidbody::~Rigidbody() {
     if (state_->registered) PhysicsWorld::I().Unregister(this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::I().Register(this); }
-void Rigidbody::OnDisable() { PhysicsWorld::I().Unregister(this); }
-void Rigidbody::OnDestroy() { PhysicsWorld::I().Unregister(this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::I().Register(this);
+}
+void Rigidbody::OnDisable() {
+    PhysicsWorld::I().Unregister(this);
+}
+void Rigidbody::OnDestroy() {
+    PhysicsWorld::I().Unregister(this);
+}
 
 bool Rigidbody::Validate(std::string& error) {
     if (!(mass > 0) || !std::isfinite(mass)) {
@@ -50,9 +56,11 @@ namespace {
 Vector3 Masked(Vector3 v, RigidbodyConstraints c, bool linear) {
     auto free = [c](RigidbodyConstraints f) { return HasFlag(c, f) ? 0.0f : 1.0f; };
     if (linear)
-        return {v.x * free(RigidbodyConstraints::FreezePositionX), v.y * free(RigidbodyConstraints::FreezePositionY),
+        return {v.x * free(RigidbodyConstraints::FreezePositionX),
+                v.y * free(RigidbodyConstraints::FreezePositionY),
                 v.z * free(RigidbodyConstraints::FreezePositionZ)};
-    return {v.x * free(RigidbodyConstraints::FreezeRotationX), v.y * free(RigidbodyConstraints::FreezeRotationY),
+    return {v.x * free(RigidbodyConstraints::FreezeRotationX),
+            v.y * free(RigidbodyConstraints::FreezeRotationY),
             v.z * free(RigidbodyConstraints::FreezeRotationZ)};
 }
 }  // namespace
@@ -95,16 +103,25 @@ void Rigidbody::SetAngularVelocity(Vector3 value) {
     }
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
-void Rigidbody::SetPosition(Vector3 value) { transform()->SetPosition(value); }
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
-void Rigidbody::SetRotation(Quaternion value) { transform()->SetRotation(value); }
+Vector3 Rigidbody::position() const {
+    return transform()->position();
+}
+void Rigidbody::SetPosition(Vector3 value) {
+    transform()->SetPosition(value);
+}
+Quaternion Rigidbody::rotation() const {
+    return transform()->rotation();
+}
+void Rigidbody::SetRotation(Quaternion value) {
+    transform()->SetRotation(value);
+}
 
 Vector3 Rigidbody::worldCenterOfMass() const {
     const auto& bs = *state_;
     if (bs.rb) {
         // The body may have been moved by code since the last step.
-        btTransform t = PhysicsDetail::ToBt(transform()->position(), transform()->rotation()) * bs.comOffset;
+        btTransform t =
+            PhysicsDetail::ToBt(transform()->position(), transform()->rotation()) * bs.comOffset;
         return FromBt(t.getOrigin());
     }
     return transform()->position();
@@ -113,22 +130,38 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::AddAtCenter(Vector3 f, ForceMode mode) {
     auto& bs = *state_;
     switch (mode) {
-        case ForceMode::Force: bs.force += f; break;
-        case ForceMode::Acceleration: bs.force += f * mass; break;
-        case ForceMode::Impulse: bs.impulse += f; break;
-        case ForceMode::VelocityChange: bs.impulse += f * mass; break;
+        case ForceMode::Force:
+            bs.force += f;
+            break;
+        case ForceMode::Acceleration:
+            bs.force += f * mass;
+            break;
+        case ForceMode::Impulse:
+            bs.impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            bs.impulse += f * mass;
+            break;
     }
 }
 
 void Rigidbody::AddTorqueInternal(Vector3 t, ForceMode mode) {
     auto& bs = *state_;
     switch (mode) {
-        case ForceMode::Force: bs.torque += t; break;
-        case ForceMode::Impulse: bs.angularImpulse += t; break;
+        case ForceMode::Force:
+            bs.torque += t;
+            break;
+        case ForceMode::Impulse:
+            bs.angularImpulse += t;
+            break;
         // Per unit of inertia would need the tensor; mass stands in for it, as Acceleration does
         // for forces.
-        case ForceMode::Acceleration: bs.torque += t * mass; break;
-        case ForceMode::VelocityChange: bs.angularImpulse += t * mass; break;
+        case ForceMode::Acceleration:
+            bs.torque += t * mass;
+            break;
+        case ForceMode::VelocityChange:
+            bs.angularImpulse += t * mass;
+            break;
     }
 }
 
@@ -148,8 +181,8 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 point, ForceMode mode)
     AddTorqueInternal(Vector3::Cross(point - worldCenterOfMass(), force), mode);
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, Vector3 centre, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 centre, float radius,
+                                  float upwardsModifier, ForceMode mode) {
     if (isKinematic) return;
     // The point of this body's colliders nearest the centre; the centre of mass when inside.
     const Vector3 com = worldCenterOfMass();
@@ -173,13 +206,19 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 centre, float ra
     Vector3 from = centre - Vector3::up() * upwardsModifier;
     Vector3 dir = (inside ? com - from : nearest - from).normalized();
     if (dir == Vector3::zero()) dir = Vector3::up();
-    if (inside) AddAtCenter(dir * explosionForce * falloff, mode);
-    else AddForceAtPosition(dir * explosionForce * falloff, nearest, mode);
+    if (inside)
+        AddAtCenter(dir * explosionForce * falloff, mode);
+    else
+        AddForceAtPosition(dir * explosionForce * falloff, nearest, mode);
     state_->wakeRequest = true;
 }
 
-void Rigidbody::WakeUp() { state_->wakeRequest = true; }
-void Rigidbody::Sleep() { state_->sleepRequest = true; }
+void Rigidbody::WakeUp() {
+    state_->wakeRequest = true;
+}
+void Rigidbody::Sleep() {
+    state_->sleepRequest = true;
+}
 bool Rigidbody::IsSleeping() const {
     const auto& bs = *state_;
     return bs.rb && bs.rb->getActivationState() == ISLAND_SLEEPING;
@@ -197,8 +236,8 @@ UPFLOAT_REGISTER(Rigidbody, "Rigidbody") {
     t.Handler("WakeUp", &Rigidbody::WakeUp);
 }
 
-bool FieldCodec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const nlohmann::json& j, ReadContext&,
-                                            std::string& error) {
+bool FieldCodec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const nlohmann::json& j,
+                                            ReadContext&, std::string& error) {
     static const std::pair<const char*, RigidbodyConstraints> names[] = {
         {"None", RigidbodyConstraints::None},
         {"FreezePositionX", RigidbodyConstraints::FreezePositionX},

@@ -16,7 +16,8 @@ struct BodyState;
 class PhysicsWorld;
 }  // namespace PhysicsDetail
 
-/// Settings of a body built from code: `RigidbodyDesc d; d.mass = 2; go->AddComponent<Rigidbody>(d);`
+/// Settings of a body built from code: `RigidbodyDesc d; d.mass = 2;
+/// go->AddComponent<Rigidbody>(d);`
 struct RigidbodyDesc {
     float mass = 1.0f;
     float drag = 0.0f;

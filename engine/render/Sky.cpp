@@ -24,8 +24,10 @@ const Hooks hooks;
 Color Sky::Evaluate(float height) const {
     float h = Mathf::Clamp01(height);
     float k = Mathf::Clamp(horizonHeight, 0.01f, 0.99f);
-    if (h < k) return Color::Lerp(bottom, horizon, h / k);
-    return Color::Lerp(horizon, top, (h - k) / (1.0f - k));
+    // The same eased blend as the sky shader, so what this says is what the screen shows.
+    auto ease = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    if (h < k) return Color::Lerp(bottom, horizon, ease(h / k));
+    return Color::Lerp(horizon, top, ease((h - k) / (1.0f - k)));
 }
 
 bool FieldCodec<Sky>::Read(Sky& v, const nlohmann::json& j, ReadContext& ctx, std::string& error) {

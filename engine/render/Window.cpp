@@ -1,6 +1,8 @@
 #include "engine/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -51,6 +53,20 @@ Vector2 FromWindow(int x, int y) {
     float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(1, ww));
     float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(1, wh));
     return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(wh - y) - 0.5f) * sy};
+}
+
+/// Keeps every shared library loaded so far (the GL driver the new context pulled in) mapped
+/// until the process exits. Mesa's drivers leave allocations behind when they are unloaded; a
+/// driver that stays mapped keeps them owned, and anything the leak checker still reports is
+/// attributed to a named library instead of an anonymous address.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                if (void* h = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+            return 0;
+        },
+        nullptr);
 }
 
 Vector2 FromTouch(float fx, float fy) {
@@ -117,6 +133,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    PinLoadedLibraries();
     SDL_GL_SetSwapInterval(1);
     SyncScreen();
     if (!Renderer::InitGL(error)) {

@@ -273,7 +273,9 @@ bool FileBuild::ApplyObjectProps(GameObject* go, const json& j, const std::strin
             go->layer = static_cast<int>(l);
         } else if (it->is_string()) {
             int l = Layers::NameToLayer(it->get<std::string>());
-            if (l < 0) return Fail(Child(ptr, "layer"), "unknown layer \"" + it->get<std::string>() + "\"");
+            if (l < 0)
+                return Fail(Child(ptr, "layer"), "unknown layer \"" + it->get<std::string>() + "\" on '" + go->name +
+                                                     "' (layers are named in settings/physics.json)");
             go->layer = l;
         } else {
             return Fail(Child(ptr, "layer"), "expected a layer number or name, got " + it->dump());

@@ -27,7 +27,8 @@ float OutElastic(float t) {
     // settled well before the end.
     constexpr float amplitude = 1.70158f, period = 0.3f;
     const float s = period / (2 * Mathf::PI) * std::asin(1.0f / amplitude);
-    return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2 * Mathf::PI) / period) + 1.0f;
+    return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2 * Mathf::PI) / period) +
+           1.0f;
 }
 }  // namespace
 
@@ -36,11 +37,16 @@ float EaseValue(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;
     constexpr float halfPi = Mathf::PI * 0.5f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             float u = 1 - t;
             return 1 - u * u * u;
@@ -50,11 +56,16 @@ float EaseValue(Ease ease, float t) {
             float u = 1 - t;
             return 1 - 4 * u * u * u;
         }
-        case Ease::InSine: return 1 - std::cos(t * halfPi);
-        case Ease::OutSine: return std::sin(t * halfPi);
-        case Ease::InOutSine: return 0.5f * (1 - std::cos(t * Mathf::PI));
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::OutElastic: return OutElastic(t);
+        case Ease::InSine:
+            return 1 - std::cos(t * halfPi);
+        case Ease::OutSine:
+            return std::sin(t * halfPi);
+        case Ease::InOutSine:
+            return 0.5f * (1 - std::cos(t * Mathf::PI));
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::OutElastic:
+            return OutElastic(t);
     }
     return t;
 }

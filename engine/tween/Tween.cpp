@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -94,10 +95,10 @@ struct Slot {
     IAlphaTarget* alpha = nullptr;
     Vector3 from, to, change;  // floats use x
     Quaternion fromQ;
-    std::vector<Vector3> keys;    // shake offsets, the last one zero
-    std::vector<SeqItem> items;   // sequence children by place
-    double seqPos = 0;            // where the sequence's children stand
-    double lastAt = 0;            // place of the last child, for Join
+    std::vector<Vector3> keys;   // shake offsets, the last one zero
+    std::vector<SeqItem> items;  // sequence children by place
+    double seqPos = 0;           // where the sequence's children stand
+    double lastAt = 0;           // place of the last child, for Join
     std::function<float()> getter;
     std::function<void(float)> setter;
     std::function<void()> onComplete, onStepComplete, callback;
@@ -118,7 +119,9 @@ Pool& P() {
     return p;
 }
 
-Slot& S(uint32_t index) { return P().chunks[index / kChunk][index % kChunk]; }
+Slot& S(uint32_t index) {
+    return P().chunks[index / kChunk][index % kChunk];
+}
 
 Slot* Live(uint32_t index, uint32_t generation) {
     Pool& p = P();
@@ -127,7 +130,9 @@ Slot* Live(uint32_t index, uint32_t generation) {
     return s.inUse && !s.killed && s.generation == generation ? &s : nullptr;
 }
 
-Slot* Live(const Tween& t) { return Live(TweenAccess::Index(t), TweenAccess::Generation(t)); }
+Slot* Live(const Tween& t) {
+    return Live(TweenAccess::Index(t), TweenAccess::Generation(t));
+}
 
 void ClearSlot(Slot& s) {
     // Keep the buffers' capacity so a reused slot does not allocate again.
@@ -150,7 +155,8 @@ uint32_t Allocate(Kind kind, float duration) {
         p.freeSlots.pop_back();
     } else {
         index = p.count++;
-        while (index / kChunk >= p.chunks.size()) p.chunks.push_back(std::make_unique<Slot[]>(kChunk));
+        while (index / kChunk >= p.chunks.size())
+            p.chunks.push_back(std::make_unique<Slot[]>(kChunk));
     }
     Slot& s = S(index);
     s.inUse = true;
@@ -214,11 +220,13 @@ double Span(const Slot& s) {
 
 // ---- start and apply ----------------------------------------------------------------------------
 
-bool TargetAlive(const Slot& s) { return !s.hasTarget || s.target.GetObject() != nullptr; }
+bool TargetAlive(const Slot& s) {
+    return !s.hasTarget || s.target.GetObject() != nullptr;
+}
 
 Transform* TargetTransform(const Slot& s) {
-    const bool animatesTransform = s.kind != Kind::Float && s.kind != Kind::Alpha && s.kind != Kind::Sequence &&
-                                   s.kind != Kind::Callback;
+    const bool animatesTransform = s.kind != Kind::Float && s.kind != Kind::Alpha &&
+                                   s.kind != Kind::Sequence && s.kind != Kind::Callback;
     return animatesTransform ? static_cast<Transform*>(s.target.GetObject()) : nullptr;
 }
 
@@ -229,13 +237,27 @@ void Startup(Slot& s) {
         s.change = s.relative ? s.to : s.to - start;
     };
     switch (s.kind) {
-        case Kind::Float: linear({s.getter ? s.getter() : 0.0f, 0, 0}); break;
-        case Kind::Alpha: linear({s.alpha->GetAlpha(), 0, 0}); break;
-        case Kind::Move: linear(tr->position()); break;
-        case Kind::LocalMove: linear(tr->localPosition()); break;
-        case Kind::MoveAxis: linear({tr->position()[s.axis], 0, 0}); break;
-        case Kind::LocalMoveAxis: linear({tr->localPosition()[s.axis], 0, 0}); break;
-        case Kind::Scale: linear(tr->localScale()); break;
+        case Kind::Float:
+            linear({s.getter ? s.getter() : 0.0f, 0, 0});
+            break;
+        case Kind::Alpha:
+            linear({s.alpha->GetAlpha(), 0, 0});
+            break;
+        case Kind::Move:
+            linear(tr->position());
+            break;
+        case Kind::LocalMove:
+            linear(tr->localPosition());
+            break;
+        case Kind::MoveAxis:
+            linear({tr->position()[s.axis], 0, 0});
+            break;
+        case Kind::LocalMoveAxis:
+            linear({tr->localPosition()[s.axis], 0, 0});
+            break;
+        case Kind::Scale:
+            linear(tr->localScale());
+            break;
         case Kind::Rotate:
         case Kind::LocalRotate: {
             s.from = s.kind == Kind::Rotate ? tr->eulerAngles() : tr->localEulerAngles();
@@ -244,14 +266,20 @@ void Startup(Slot& s) {
                 break;
             }
             for (int i = 0; i < 3; ++i)
-                s.change[i] = s.rotateMode == RotateMode::Fast ? Mathf::DeltaAngle(s.from[i], s.to[i])
-                                                               : s.to[i] - s.from[i];
+                s.change[i] = s.rotateMode == RotateMode::Fast
+                                  ? Mathf::DeltaAngle(s.from[i], s.to[i])
+                                  : s.to[i] - s.from[i];
             break;
         }
-        case Kind::ShakeRotation: s.fromQ = tr->localRotation(); break;
-        case Kind::ShakePosition: s.from = tr->localPosition(); break;
+        case Kind::ShakeRotation:
+            s.fromQ = tr->localRotation();
+            break;
+        case Kind::ShakePosition:
+            s.from = tr->localPosition();
+            break;
         case Kind::Sequence:
-        case Kind::Callback: break;
+        case Kind::Callback:
+            break;
     }
 }
 
@@ -273,9 +301,15 @@ void Apply(Slot& s, float eased, float progress) {
         case Kind::Float:
             if (s.setter) s.setter(v.x);
             break;
-        case Kind::Alpha: s.alpha->SetAlpha(v.x); break;
-        case Kind::Move: tr->SetPosition(v); break;
-        case Kind::LocalMove: tr->SetLocalPosition(v); break;
+        case Kind::Alpha:
+            s.alpha->SetAlpha(v.x);
+            break;
+        case Kind::Move:
+            tr->SetPosition(v);
+            break;
+        case Kind::LocalMove:
+            tr->SetLocalPosition(v);
+            break;
         case Kind::MoveAxis: {
             Vector3 p = tr->position();
             p[s.axis] = v.x;
@@ -288,15 +322,24 @@ void Apply(Slot& s, float eased, float progress) {
             tr->SetLocalPosition(p);
             break;
         }
-        case Kind::Scale: tr->SetLocalScale(v); break;
-        case Kind::Rotate: tr->SetRotation(Quaternion::Euler(v)); break;
-        case Kind::LocalRotate: tr->SetLocalRotation(Quaternion::Euler(v)); break;
+        case Kind::Scale:
+            tr->SetLocalScale(v);
+            break;
+        case Kind::Rotate:
+            tr->SetRotation(Quaternion::Euler(v));
+            break;
+        case Kind::LocalRotate:
+            tr->SetLocalRotation(Quaternion::Euler(v));
+            break;
         case Kind::ShakeRotation:
             tr->SetLocalRotation(s.fromQ * Quaternion::Euler(ShakeOffset(s, progress)));
             break;
-        case Kind::ShakePosition: tr->SetLocalPosition(s.from + ShakeOffset(s, progress)); break;
+        case Kind::ShakePosition:
+            tr->SetLocalPosition(s.from + ShakeOffset(s, progress));
+            break;
         case Kind::Sequence:
-        case Kind::Callback: break;
+        case Kind::Callback:
+            break;
     }
 }
 
@@ -382,7 +425,8 @@ bool Goto(uint32_t index, double t, bool forward) {
         local = t - whole * dur;
     }
     const bool reversed = s.loopType == LoopType::Yoyo && (loopIndex % 2 == 1);
-    const float progress = dur > 0 ? static_cast<float>((reversed ? dur - local : local) / dur) : 1.0f;
+    const float progress =
+        dur > 0 ? static_cast<float>((reversed ? dur - local : local) / dur) : 1.0f;
     const int prevCompleted = s.completedLoops;
     const int newCompleted = atEnd ? loops : loopIndex;
     s.position = t;
@@ -492,7 +536,8 @@ void RunPass(UpdateType type, float dt, float unscaledDt) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t index = p.active[i];
         Slot& s = S(index);
-        if (!s.inUse || s.killed || s.parent != kNone || !s.playing || s.updateType != type) continue;
+        if (!s.inUse || s.killed || s.parent != kNone || !s.playing || s.updateType != type)
+            continue;
         Advance(index, s.ignoreTimeScale ? unscaledDt : dt);
     }
     --p.passDepth;
@@ -509,18 +554,23 @@ void ResetAll() {
 
 struct Hooks {
     Hooks() {
-        World::AddHook(Stage::FixedTweens,
-                       [] { RunPass(UpdateType::Fixed, Time::fixedDeltaTime, Time::fixedDeltaTime); });
-        World::AddHook(Stage::FrameTweens,
-                       [] { RunPass(UpdateType::Normal, Time::deltaTime, Time::unscaledDeltaTime); });
+        World::AddHook(Stage::FixedTweens, [] {
+            RunPass(UpdateType::Fixed, Time::fixedDeltaTime, Time::fixedDeltaTime);
+        });
+        World::AddHook(Stage::FrameTweens, [] {
+            RunPass(UpdateType::Normal, Time::deltaTime, Time::unscaledDeltaTime);
+        });
         World::AddHook(Stage::Reset, [] { ResetAll(); });
     }
 };
 const Hooks hooks;
 
-Tween Handle(uint32_t index) { return TweenAccess::Make(index, S(index).generation); }
+Tween Handle(uint32_t index) {
+    return TweenAccess::Make(index, S(index).generation);
+}
 
-Tween NewTransformTween(Kind kind, Transform* target, Vector3 to, float duration, uint8_t axis = 0) {
+Tween NewTransformTween(Kind kind, Transform* target, Vector3 to, float duration,
+                        uint8_t axis = 0) {
     if (!target || target->IsDestroyed()) return {};
     uint32_t index = NewTopLevel(kind, duration);
     Slot& s = S(index);
@@ -531,8 +581,8 @@ Tween NewTransformTween(Kind kind, Transform* target, Vector3 to, float duration
     return Handle(index);
 }
 
-Tween NewShake(Kind kind, Transform* target, float duration, Vector3 strength, int vibrato, float randomness,
-               bool fadeOut) {
+Tween NewShake(Kind kind, Transform* target, float duration, Vector3 strength, int vibrato,
+               float randomness, bool fadeOut) {
     if (!target || target->IsDestroyed()) return {};
     uint32_t index = NewTopLevel(kind, duration);
     Slot& s = S(index);
@@ -540,7 +590,8 @@ Tween NewShake(Kind kind, Transform* target, float duration, Vector3 strength, i
     s.hasTarget = true;
     s.ease = Ease::Linear;
     // Swings are drawn now, so a shake's path depends only on the game's seed and call order.
-    const int n = std::max(2, static_cast<int>(static_cast<float>(std::max(vibrato, 0)) * s.duration));
+    const int n =
+        std::max(2, static_cast<int>(static_cast<float>(std::max(vibrato, 0)) * s.duration));
     randomness = Mathf::Clamp(randomness, 0.0f, 180.0f);
     Vector3 dir = Random::onUnitSphere();
     s.keys.resize(static_cast<size_t>(n));
@@ -553,9 +604,11 @@ Tween NewShake(Kind kind, Transform* target, float duration, Vector3 strength, i
             Vector3 axis = Vector3::Cross(dir, Random::onUnitSphere()).normalized();
             if (axis == Vector3{}) axis = Vector3::Cross(dir, Vector3::up()).normalized();
             if (axis == Vector3{}) axis = Vector3::right();
-            dir = (Quaternion::AngleAxis(Random::Range(-randomness, randomness), axis) * -dir).normalized();
+            dir = (Quaternion::AngleAxis(Random::Range(-randomness, randomness), axis) * -dir)
+                      .normalized();
         }
-        float amplitude = fadeOut ? static_cast<float>(n - 1 - k) / static_cast<float>(n - 1) : 1.0f;
+        float amplitude =
+            fadeOut ? static_cast<float>(n - 1 - k) / static_cast<float>(n - 1) : 1.0f;
         s.keys[static_cast<size_t>(k)] = Vector3::Scale(strength, dir) * amplitude;
     }
     return Handle(index);
@@ -661,7 +714,9 @@ void Tween::Kill(bool complete) {
     KillSlot(index_);
 }
 
-bool Tween::IsActive() const { return Live(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return Live(*this) != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const Slot* s = Live(*this);
@@ -709,7 +764,8 @@ Slot* OpenSequence(const Tween& seq, const char* what) {
     Slot* q = Live(seq);
     if (!q || q->kind != Kind::Sequence) return nullptr;
     if (q->started) {
-        Log::Warning(std::string("tween sequence: ") + what + " after the sequence started is ignored");
+        Log::Warning(std::string("tween sequence: ") + what +
+                     " after the sequence started is ignored");
         return nullptr;
     }
     return q;
@@ -725,7 +781,9 @@ Sequence& Sequence::Place(Tween t, int where, float seconds) {
         return *this;
     }
     if (c->loops < 0) c->loops = 1;
-    double base = where == kAppend ? q->duration : where == kJoin ? q->lastAt : std::max(0.0f, seconds);
+    double base = where == kAppend ? q->duration
+                  : where == kJoin ? q->lastAt
+                                   : std::max(0.0f, seconds);
     double at = base + c->delay;
     c->delay = c->delayLeft = 0;
     c->parent = index_;
@@ -737,9 +795,15 @@ Sequence& Sequence::Place(Tween t, int where, float seconds) {
     return *this;
 }
 
-Sequence& Sequence::Append(Tween t) { return Place(t, kAppend, 0); }
-Sequence& Sequence::Join(Tween t) { return Place(t, kJoin, 0); }
-Sequence& Sequence::Insert(float seconds, Tween t) { return Place(t, kInsert, seconds); }
+Sequence& Sequence::Append(Tween t) {
+    return Place(t, kAppend, 0);
+}
+Sequence& Sequence::Join(Tween t) {
+    return Place(t, kJoin, 0);
+}
+Sequence& Sequence::Insert(float seconds, Tween t) {
+    return Place(t, kInsert, seconds);
+}
 
 Sequence& Sequence::AppendInterval(float seconds) {
     if (Slot* q = OpenSequence(*this, "an interval")) {
@@ -785,14 +849,26 @@ Sequence Tweens::NewSequence() {
     return TweenAccess::MakeSequence(index, S(index).generation);
 }
 
+namespace {
+/// The transform of a game object, whose tweens count as the object's.
+const Object* TransformOf(const Object* target) {
+    const auto* go = dynamic_cast<const GameObject*>(target);
+    return go ? go->transform() : nullptr;
+}
+bool Targets(const Slot& s, const Object* target, const Object* tr) {
+    return s.hasTarget && (s.target.RawObject() == target || (tr && s.target.RawObject() == tr));
+}
+}  // namespace
+
 int Tweens::Kill(const Object* target, bool complete) {
     if (!target) return 0;
+    const Object* tr = TransformOf(target);
     Pool& p = P();
     int n = 0;
     for (size_t i = 0; i < p.active.size(); ++i) {
         uint32_t index = p.active[i];
         Slot& s = S(index);
-        if (s.killed || s.parent != kNone || !s.hasTarget || s.target.RawObject() != target) continue;
+        if (s.killed || s.parent != kNone || !Targets(s, target, tr)) continue;
         if (complete) CompleteSlot(index);
         KillSlot(index);
         ++n;
@@ -813,9 +889,10 @@ void Tweens::KillAll(bool complete) {
 
 bool Tweens::IsTweening(const Object* target) {
     if (!target) return false;
+    const Object* tr = TransformOf(target);
     for (uint32_t index : P().active) {
         const Slot& s = S(index);
-        if (!s.killed && s.parent == kNone && s.hasTarget && s.target.RawObject() == target) return true;
+        if (!s.killed && s.parent == kNone && Targets(s, target, tr)) return true;
     }
     return false;
 }
@@ -829,7 +906,9 @@ int Tweens::ActiveCount() {
     return n;
 }
 
-int Tweens::PooledCount() { return P().inUse; }
+int Tweens::PooledCount() {
+    return P().inUse;
+}
 
 Tween DOMove(Transform* target, Vector3 endValue, float duration) {
     return NewTransformTween(Kind::Move, target, endValue, duration);
@@ -875,21 +954,21 @@ Tween DOScale(Transform* target, float endValue, float duration) {
     return NewTransformTween(Kind::Scale, target, {endValue, endValue, endValue}, duration);
 }
 
-Tween DOShakeRotation(Transform* target, float duration, Vector3 strength, int vibrato, float randomness,
-                      bool fadeOut) {
+Tween DOShakeRotation(Transform* target, float duration, Vector3 strength, int vibrato,
+                      float randomness, bool fadeOut) {
     return NewShake(Kind::ShakeRotation, target, duration, strength, vibrato, randomness, fadeOut);
 }
-Tween DOShakeRotation(Transform* target, float duration, float strength, int vibrato, float randomness,
-                      bool fadeOut) {
+Tween DOShakeRotation(Transform* target, float duration, float strength, int vibrato,
+                      float randomness, bool fadeOut) {
     return NewShake(Kind::ShakeRotation, target, duration, {strength, strength, strength}, vibrato,
                     randomness, fadeOut);
 }
-Tween DOShakePosition(Transform* target, float duration, Vector3 strength, int vibrato, float randomness,
-                      bool fadeOut) {
+Tween DOShakePosition(Transform* target, float duration, Vector3 strength, int vibrato,
+                      float randomness, bool fadeOut) {
     return NewShake(Kind::ShakePosition, target, duration, strength, vibrato, randomness, fadeOut);
 }
-Tween DOShakePosition(Transform* target, float duration, float strength, int vibrato, float randomness,
-                      bool fadeOut) {
+Tween DOShakePosition(Transform* target, float duration, float strength, int vibrato,
+                      float randomness, bool fadeOut) {
     return NewShake(Kind::ShakePosition, target, duration, {strength, strength, strength}, vibrato,
                     randomness, fadeOut);
 }
@@ -909,6 +988,8 @@ Tween DOFade(IAlphaTarget* target, float endAlpha, float duration) {
     return Handle(index);
 }
 
-int DOKill(const Object* target, bool complete) { return Tweens::Kill(target, complete); }
+int DOKill(const Object* target, bool complete) {
+    return Tweens::Kill(target, complete);
+}
 
 }  // namespace Engine

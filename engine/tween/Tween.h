@@ -110,15 +110,42 @@ public:
     Sequence& AppendCallback(std::function<void()> fn);
     Sequence& InsertCallback(float seconds, std::function<void()> fn);
 
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetUpdate(UpdateType type, bool ignoreTimeScale = false) { Tween::SetUpdate(type, ignoreTimeScale); return *this; }
-    Sequence& SetUpdate(bool ignoreTimeScale) { Tween::SetUpdate(ignoreTimeScale); return *this; }
-    Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
-    Sequence& SetTarget(Object* target) { Tween::SetTarget(target); return *this; }
-    Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
-    Sequence& OnStepComplete(std::function<void()> fn) { Tween::OnStepComplete(std::move(fn)); return *this; }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetUpdate(UpdateType type, bool ignoreTimeScale = false) {
+        Tween::SetUpdate(type, ignoreTimeScale);
+        return *this;
+    }
+    Sequence& SetUpdate(bool ignoreTimeScale) {
+        Tween::SetUpdate(ignoreTimeScale);
+        return *this;
+    }
+    Sequence& SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return *this;
+    }
+    Sequence& SetTarget(Object* target) {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> fn) {
+        Tween::OnComplete(std::move(fn));
+        return *this;
+    }
+    Sequence& OnStepComplete(std::function<void()> fn) {
+        Tween::OnStepComplete(std::move(fn));
+        return *this;
+    }
 
 private:
     friend struct TweenAccess;
@@ -129,11 +156,12 @@ private:
 class Tweens {
 public:
     /// Tweens a float from getter() (read when it starts) to `endValue`.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
-                    float duration);
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter,
+                    float endValue, float duration);
     /// An empty sequence, playing.
     static Sequence NewSequence();
-    /// Kills every tween targeting `target` (sequence children excepted); returns how many.
+    /// Kills every tween targeting `target` (for a game object, its transform's too; sequence
+    /// children excepted); returns how many.
     static int Kill(const Object* target, bool complete = false);
     static void KillAll(bool complete = false);
     static bool IsTweening(const Object* target);
@@ -157,9 +185,11 @@ Tween DOLocalMoveX(Transform* target, float endValue, float duration);
 Tween DOLocalMoveY(Transform* target, float endValue, float duration);
 Tween DOLocalMoveZ(Transform* target, float endValue, float duration);
 /// World rotation to Euler degrees.
-Tween DORotate(Transform* target, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween DORotate(Transform* target, Vector3 endEuler, float duration,
+               RotateMode mode = RotateMode::Fast);
 /// Local rotation to Euler degrees.
-Tween DOLocalRotate(Transform* target, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween DOLocalRotate(Transform* target, Vector3 endEuler, float duration,
+                    RotateMode mode = RotateMode::Fast);
 /// Local scale.
 Tween DOScale(Transform* target, Vector3 endValue, float duration);
 Tween DOScale(Transform* target, float endValue, float duration);

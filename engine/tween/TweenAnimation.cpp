@@ -36,11 +36,16 @@ bool IsRotation(TweenAnimationType type) {
 
 Vector3 Current(const Transform& tr, TweenAnimationType type) {
     switch (type) {
-        case TweenAnimationType::LocalMove: return tr.localPosition();
-        case TweenAnimationType::LocalRotate: return tr.localEulerAngles();
-        case TweenAnimationType::Move: return tr.position();
-        case TweenAnimationType::Rotate: return tr.eulerAngles();
-        case TweenAnimationType::Scale: return tr.localScale();
+        case TweenAnimationType::LocalMove:
+            return tr.localPosition();
+        case TweenAnimationType::LocalRotate:
+            return tr.localEulerAngles();
+        case TweenAnimationType::Move:
+            return tr.position();
+        case TweenAnimationType::Rotate:
+            return tr.eulerAngles();
+        case TweenAnimationType::Scale:
+            return tr.localScale();
     }
     return {};
 }
@@ -56,11 +61,16 @@ float LegLength(Vector3 from, Vector3 to, TweenAnimationType type, RotateMode mo
 
 Tween Leg(Transform* tr, TweenAnimationType type, Vector3 to, float seconds, RotateMode mode) {
     switch (type) {
-        case TweenAnimationType::LocalMove: return DOLocalMove(tr, to, seconds);
-        case TweenAnimationType::LocalRotate: return DOLocalRotate(tr, to, seconds, mode);
-        case TweenAnimationType::Move: return DOMove(tr, to, seconds);
-        case TweenAnimationType::Rotate: return DORotate(tr, to, seconds, mode);
-        case TweenAnimationType::Scale: return DOScale(tr, to, seconds);
+        case TweenAnimationType::LocalMove:
+            return DOLocalMove(tr, to, seconds);
+        case TweenAnimationType::LocalRotate:
+            return DOLocalRotate(tr, to, seconds, mode);
+        case TweenAnimationType::Move:
+            return DOMove(tr, to, seconds);
+        case TweenAnimationType::Rotate:
+            return DORotate(tr, to, seconds, mode);
+        case TweenAnimationType::Scale:
+            return DOScale(tr, to, seconds);
     }
     return {};
 }
@@ -72,7 +82,9 @@ void TweenAnimation::Start() {
     if (autoPlay) tween_.Play();
 }
 
-void TweenAnimation::OnDestroy() { tween_.Kill(); }
+void TweenAnimation::OnDestroy() {
+    tween_.Kill();
+}
 
 void TweenAnimation::Build() {
     built_ = true;
@@ -102,7 +114,14 @@ void TweenAnimation::Build() {
         Sequence seq = Tweens::NewSequence();
         for (size_t i = 0; i < ends.size(); ++i) {
             float share = total > 0 ? lengths[i] / total : 1.0f / static_cast<float>(ends.size());
-            seq.Append(Leg(tr, animationType, ends[i], duration * share, rotateMode).SetEase(Ease::Linear));
+            // A later leg of a whole-angle rotation turns by its own difference: read back as
+            // Euler angles, the pose it starts from has lost its full turns.
+            const bool turns =
+                i > 0 && IsRotation(animationType) && rotateMode == RotateMode::FastBeyond360;
+            Tween leg = Leg(tr, animationType, turns ? ends[i] - ends[i - 1] : ends[i],
+                            duration * share, rotateMode);
+            if (turns) leg.SetRelative();
+            seq.Append(leg.SetEase(Ease::Linear));
         }
         seq.SetEase(ease);
         tween_ = seq;
@@ -117,15 +136,21 @@ void TweenAnimation::DOPlay() {
     tween_.Play();
 }
 
-void TweenAnimation::DOPause() { tween_.Pause(); }
+void TweenAnimation::DOPause() {
+    tween_.Pause();
+}
 
 void TweenAnimation::DORestart() {
     if (!built_) Build();
     tween_.Restart();
 }
 
-void TweenAnimation::DORewind() { tween_.Rewind(); }
+void TweenAnimation::DORewind() {
+    tween_.Rewind();
+}
 
-void TweenAnimation::DOKill() { tween_.Kill(); }
+void TweenAnimation::DOKill() {
+    tween_.Kill();
+}
 
 }  // namespace Engine

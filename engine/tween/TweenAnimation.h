@@ -27,9 +27,9 @@ struct EnumNames<TweenAnimationType> {
 };
 template <>
 struct EnumNames<Ease> {
-    static constexpr const char* names[] = {"Linear",     "InQuad",    "OutQuad",   "InOutQuad",
-                                            "InCubic",    "OutCubic",  "InOutCubic", "InSine",
-                                            "OutSine",    "InOutSine", "OutBounce", "OutElastic"};
+    static constexpr const char* names[] = {"Linear",  "InQuad",    "OutQuad",    "InOutQuad",
+                                            "InCubic", "OutCubic",  "InOutCubic", "InSine",
+                                            "OutSine", "InOutSine", "OutBounce",  "OutElastic"};
 };
 template <>
 struct EnumNames<LoopType> {

@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace Engine::Testing {
 
@@ -63,6 +64,9 @@ void TestWorld::SetUp() {
     KeepAlive::ResetAll();
     Random::InitState(1);
     Assets::SetRoot(SourceAssets());
+    // Layer names and the collision matrix, as the game loads them before its first scene.
+    std::string settingsError;
+    if (!Physics::LoadSettings(settingsError)) ADD_FAILURE() << settingsError;
     dataDir = MakeTempDir("data");
     std::string error;
     DataDir::Set(dataDir, error);

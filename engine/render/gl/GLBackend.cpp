@@ -268,10 +268,10 @@ struct GLBackend::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" + std::to_string(h));
     }
@@ -390,7 +390,8 @@ void GLBackend::DrawScene() {
     Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor : Color::black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     auto leave = [&] {
         glBindVertexArray(0);
@@ -486,10 +487,10 @@ void GLBackend::DrawScene() {
         texelWorld = 2.0f * radius / ShadowSize;
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
         glViewport(0, 0, ShadowSize, ShadowSize);
+        glDepthMask(GL_TRUE);  // the sky pass turned depth writes off, and a clear obeys the mask
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
@@ -554,32 +555,59 @@ void GLBackend::DrawScene() {
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) drawLit(d);
 
-    // Outlines: the back faces of a pushed-out hull peek out around the silhouette.
+    // Outlines: the back faces of a pushed-out hull peek out around the silhouette. Each body's
+    // own silhouette is first marked in the stencil, so the hulls of its parts never show on the
+    // body itself (eyes on a face, the joints between limbs), only around it.
     if (!EnabledList<Outline>::Items().empty()) {
         glUseProgram(s.outline.id);
         SetMat4(s.outline["uViewProj"], viewProj);
         SetVec3(s.outline["uCameraPos"], camPos);
         SetVec3(s.outline["uCameraForward"], camFwd);
-        glCullFace(GL_FRONT);
         const float perDepth = 2.0f * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f) / 1920.0f;
-        for (Outline* o : EnabledList<Outline>::Items()) {
-            if (o->IsDestroyed()) continue;
-            glUniform1f(s.outline["uWidthPerDepth"], std::max(0.0f, o->width) * perDepth);
-            SetColor(s.outline["uColor"], o->color);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        int mark = 0;
+        auto drawParts = [&](Outline* o, float widthPerDepth) {
+            glUniform1f(s.outline["uWidthPerDepth"], widthPerDepth);
             for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
                 if (!r->enabled()) continue;
-                const Mesh& m = ProceduralMesh(r->meshKey());
-                GpuMesh& g = s.Upload(m);
+                GpuMesh& g = s.Upload(ProceduralMesh(r->meshKey()));
                 Matrix4x4 model = r->meshToWorldMatrix();
                 SetMat4(s.outline["uModel"], model);
                 SetMat3(s.outline["uNormalMat"], model);
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
-                ++stats_.outlines;
+                if (widthPerDepth > 0) ++stats_.outlines;
             }
+        };
+        for (Outline* o : EnabledList<Outline>::Items()) {
+            if (o->IsDestroyed()) continue;
+            if (++mark > 255) {
+                glClear(GL_STENCIL_BUFFER_BIT);
+                mark = 1;
+            }
+            // The silhouette, occluded parts included: no colour, no depth.
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glStencilFunc(GL_ALWAYS, mark, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            drawParts(o, 0);
+            // The rim outside it, hidden by what stands in front.
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glStencilFunc(GL_NOTEQUAL, mark, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            SetColor(s.outline["uColor"], o->color);
+            drawParts(o, std::max(0.0f, o->width) * perDepth);
+            glCullFace(GL_BACK);
         }
-        glCullFace(GL_BACK);
+        glDisable(GL_STENCIL_TEST);
     }
 
     // Transparent meshes
@@ -660,14 +688,17 @@ void GLBackend::DrawScene() {
         if (!t->Layout(s.quads, tw, th)) continue;
         font = Font::Default();
         Matrix4x4 m = t->transform()->localToWorldMatrix();
-        // A rim is the glyphs drawn in the rim colour at eight offsets under the fill; the
-        // coverage atlas has no room around a glyph to grow it in the shader.
+        // A rim is the glyphs drawn in the rim colour at offsets around a circle under the fill
+        // (the coverage atlas has no room around a glyph to grow it in the shader); sixteen
+        // offsets keep its edge round at the sizes labels are seen at.
+        constexpr int RimCopies = 16;
         const float r = t->outlineColor.a > 0 ? t->characterSize * 0.05f : 0.0f;
-        const int passes = r > 0 ? 9 : 1;
+        const int passes = r > 0 ? RimCopies + 1 : 1;
         for (int pass = 0; pass < passes; ++pass) {
             const bool fill = pass == passes - 1;
-            const float ox = fill ? 0 : r * std::cos(static_cast<float>(pass) * Mathf::PI / 4);
-            const float oy = fill ? 0 : r * std::sin(static_cast<float>(pass) * Mathf::PI / 4);
+            const float angle = static_cast<float>(pass) * 2.0f * Mathf::PI / RimCopies;
+            const float ox = fill ? 0 : r * std::cos(angle);
+            const float oy = fill ? 0 : r * std::sin(angle);
             const Color col = fill ? t->color : t->outlineColor;
             for (const TextQuad& q : s.quads) {
                 beginBatch(1, s.GlyphPage(q.page), false);

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace Engine::Testing {
@@ -20,13 +28,16 @@ namespace {
 AudioClip* Tone(const std::string& name, double seconds, int channels = 1) {
     const int rate = 22050;
     std::vector<int16_t> s(static_cast<size_t>(seconds * rate) * channels);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(3000 * std::sin(0.05 * static_cast<double>(i)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(3000 * std::sin(0.05 * static_cast<double>(i)));
     return AudioClip::Create(name, std::move(s), channels, rate);
 }
 
 class AudioTest : public TestWorld {
 protected:
-    static AudioSource* Source(const char* name = "S") { return GameObject::Create(name)->AddComponent<AudioSource>(); }
+    static AudioSource* Source(const char* name = "S") {
+        return GameObject::Create(name)->AddComponent<AudioSource>();
+    }
 };
 
 /// The effect pool of a sound manager: reuse the first idle source holding a clip of that name,
@@ -83,6 +94,16 @@ TEST_F(AudioTest, PlayRunsForTheClipsLengthInUnscaledTimeAndLoopsWrap) {
     EXPECT_FALSE(once->isPlaying());
     EXPECT_TRUE(looped->isPlaying());
     EXPECT_NEAR(looped->time(), 0.05f, 1e-3f);
+    // Looping switched while playing: the music ends with this round, the chime goes round.
+    looped->loop = false;
+    once->Play();
+    once->loop = true;
+    Seconds(0.4);
+    EXPECT_TRUE(looped->isPlaying());
+    Seconds(0.2);
+    EXPECT_FALSE(looped->isPlaying());
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_NEAR(once->time(), 0.1f, 1e-3f);
 }
 
 TEST_F(AudioTest, OneShotMixesOverTheClipWithoutStoppingIt) {
@@ -163,7 +184,8 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
         {"cut in the samples", std::vector<uint8_t>(good.begin(), good.end() - 1000),
          "truncated: the data chunk declares 16000 bytes but only 15000 follow"},
         {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "truncated"},
-        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "truncated: no data chunk"},
+        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36),
+         "truncated: no data chunk"},
         {"not a WAV", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAV file"},
         {"8-bit", eightBit, "only 16-bit samples"},
         {"float", float32, "only PCM"},
@@ -173,22 +195,62 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
     for (const BadWav& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir + "/" + c.what + ".wav";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
         std::string error;
         EXPECT_EQ(AudioClip::LoadFile(path, error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     const std::string path = dir + "/win.wav";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()),
-                                                static_cast<std::streamsize>(good.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()),
+               static_cast<std::streamsize>(good.size()));
     std::string error;
     AudioClip* clip = AudioClip::LoadFile(path, error);
     ASSERT_NE(clip, nullptr) << error;
     EXPECT_EQ(clip->name(), "win");
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+}
+
+TEST_F(AudioTest, ContentNamesClipsByAssetPathAndABrokenOneFailsTheLoad) {
+    namespace fs = std::filesystem;
+    const std::string root = MakeTempDir("content");
+    Assets::SetRoot(root);
+    auto write = [&](const std::string& rel, const std::vector<uint8_t>& bytes) {
+        fs::create_directories((fs::path(root) / rel).parent_path());
+        std::ofstream(fs::path(root) / rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    write("audio/ding.wav", Wav(0.25));
+    std::vector<uint8_t> cut = Wav(0.25);
+    cut.resize(cut.size() / 2);
+    write("audio/cut.wav", cut);
+    auto load = [&](const std::string& clip) {
+        const std::string scene = R"({"objects": [{"name": "Speaker", "components": [
+            {"type": "AudioSource", "clip": {"asset": ")" +
+                                  clip + R"("}, "playOnAwake": true, "volume": 0.5}]}]})";
+        write("scenes/s.json", std::vector<uint8_t>(scene.begin(), scene.end()));
+        SceneManager::SetBuildList({{0, "s", "scenes/s.json"}});
+        std::string error;
+        return SceneManager::LoadSceneNow(0, error) ? std::string() : error;
+    };
+    ASSERT_EQ(load("audio/ding.wav"), "");
+    AudioSource* src = nullptr;
+    for (GameObject* o : World::SceneObjects())
+        if (o->name == "Speaker") src = o->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->clip->name(), "ding");
+    EXPECT_TRUE(src->isPlaying());
+    Seconds(0.25);
+    EXPECT_FALSE(src->isPlaying());
+    const std::string error = load("audio/cut.wav");
+    EXPECT_NE(error.find("scenes/s.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("cut.wav"), std::string::npos) << error;
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
 TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
@@ -210,7 +272,56 @@ TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
     EXPECT_EQ(pool.Play(pop), pool.sources[0]);
     Audio::CloseDevice();
     EXPECT_EQ(Audio::backendName(), "null");
+    EXPECT_TRUE(pool.sources[0]->isPlaying());  // still counted, no longer heard
+    pool.sources[0]->Stop();
+    // A device opened again starts clean: a sound still running from the last one holds no
+    // channel of it, so stopping that sound cannot cut a new one short.
+    AudioSource* before = Source("before");
+    AudioSource* after = Source("after");
+    before->clip = after->clip =
+        Tone("music", 3, 2);  // long enough to outlast any stall of the test
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    before->Play();
+    Audio::CloseDevice();
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    after->Play();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    before->Stop();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    Audio::CloseDevice();
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, TheDeviceHearsTheClipAtTheSourcesVolume) {
+    // SDL's disk driver stands in for a sound card: the mixed output lands in a file.
+    const std::string out = MakeTempDir("mix") + "/out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    EXPECT_EQ(Audio::backendName(), "sdl2_mixer");
+    std::vector<int16_t> tone(22050 / 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(
+            16000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / 22050));
+    AudioSource* src = Source();
+    src->clip = AudioClip::Create("tone", tone, 1, 22050);
+    src->volume = 0.5f;
+    src->Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the device mixes in real time
+    Audio::CloseDevice();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44100u);  // the device ran
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t v;
+        std::memcpy(&v, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_NEAR(peak, 8000, 400);  // heard, at half the clip's level
 }
 
 }  // namespace

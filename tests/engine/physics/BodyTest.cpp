@@ -82,12 +82,14 @@ TEST_F(BodyTest, GravitySwitchesHoldForAwakeSleepingAndFormerlyKinematicBodies) 
              r.WakeUp();
          },
          false},
-        {"switched on while asleep", [](Rigidbody& r) {
+        {"switched on while asleep",
+         [](Rigidbody& r) {
              r.useGravity = false;
              r.Sleep();
          },
          [](Rigidbody& r) { r.useGravity = true; }, true},
-        {"kinematic without gravity made dynamic", [](Rigidbody& r) {
+        {"kinematic without gravity made dynamic",
+         [](Rigidbody& r) {
              r.useGravity = false;
              r.isKinematic = true;
          },
@@ -157,8 +159,8 @@ TEST_F(BodyTest, FrozenAxesStay) {
     GameObject* go = Object("Body", {0, 5, 1});
     Box(go);
     Rigidbody* rb = Body(go, 1.0f, false);
-    rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
-                      RigidbodyConstraints::FreezeRotationY;
+    rb->constraints = RigidbodyConstraints::FreezePositionZ |
+                      RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY;
     rb->AddForceAtPosition({1, 0, 1}, {0.3f, 5.4f, 1.2f}, ForceMode::Impulse);
     Steps(1);
     rb->SetVelocity({1, 0, 3});
@@ -176,10 +178,22 @@ TEST_F(BodyTest, WeakPushesWakeARestingBody) {
         std::function<void(Rigidbody&)> push;
     };
     const Case cases[] = {
-        {"a pull just above its weight", [](Rigidbody& r) { r.AddForce({0, 9.81f * 1.05f, 0}); }},
-        {"a small sideways push", [](Rigidbody& r) { r.AddForce({1.0f, 0, 0}, ForceMode::VelocityChange); }},
-        {"a velocity write", [](Rigidbody& r) { r.SetVelocity({0.5f, 0, 0}); }},
-        {"an explosion", [](Rigidbody& r) { r.AddExplosionForce(1.0f, {0, 0.5f, -3}, 10, 0, ForceMode::VelocityChange); }},
+        {"a pull just above its weight",
+         [](Rigidbody& r) {
+             r.AddForce({0, 9.81f * 1.05f, 0});
+         }},
+        {"a small sideways push",
+         [](Rigidbody& r) {
+             r.AddForce({1.0f, 0, 0}, ForceMode::VelocityChange);
+         }},
+        {"a velocity write",
+         [](Rigidbody& r) {
+             r.SetVelocity({0.5f, 0, 0});
+         }},
+        {"an explosion",
+         [](Rigidbody& r) {
+             r.AddExplosionForce(1.0f, {0, 0.5f, -3}, 10, 0, ForceMode::VelocityChange);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,6 +40,23 @@ TEST_F(ContactTest, CollisionGoesToTheBodysObjectNotTheChildCollider) {
     EXPECT_TRUE(partLog->log.empty());
 }
 
+TEST_F(ContactTest, ChildCollidersOfACompoundFollowTheirOwnLayers) {
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject* floor = Floor();
+    floor->layer = 9;
+    auto* floorLog = floor->AddComponent<Recorder>();
+    GameObject* body = Object("Body", {0, 2, 0});
+    Body(body);
+    Box(Object("Hull", {0, 2, 0}, body->transform()));
+    GameObject* ghost = Object("Ghost", {0, 1.0f, 0}, body->transform());
+    ghost->layer = 8;  // hangs below the hull and passes through the floor
+    Box(ghost, {0.5f, 0.5f, 0.5f});
+    Steps(100);
+    EXPECT_NEAR(body->transform()->position().y, 0.5f, 0.03f) << "the hull rests on the floor";
+    ASSERT_GE(floorLog->Count("collision"), 1);
+    for (const auto& e : floorLog->log) EXPECT_EQ(e.other, "Hull");
+}
+
 TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
     for (bool continuous : {false, true}) {
         SCOPED_TRACE(continuous ? "continuous" : "discrete");
@@ -49,12 +66,16 @@ TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
         Box(wall, {0.1f, 4, 4});
         GameObject* ball = Object("Ball", {-3.27f, 0, 0});
         Rigidbody* rb = Body(ball, 0.1f, false);
-        rb->collisionDetectionMode = continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete;
+        rb->collisionDetectionMode =
+            continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete;
         Ball(ball, 0.05f);  // 0.1 m across
         rb->SetVelocity({100, 0, 0});
         Steps(10);
-        if (continuous) EXPECT_LT(ball->transform()->position().x, 0.0f) << "stopped by the wall";
-        else EXPECT_GT(ball->transform()->position().x, 0.0f) << "without it the sphere tunnels through";
+        if (continuous)
+            EXPECT_LT(ball->transform()->position().x, 0.0f) << "stopped by the wall";
+        else
+            EXPECT_GT(ball->transform()->position().x, 0.0f)
+                << "without it the sphere tunnels through";
     }
 }
 

@@ -27,6 +27,7 @@ public:
         std::string self;   ///< collision: this side's collider's object
         Vector3 relativeVelocity;
         int step = 0;
+        std::string otherRoot;  ///< the root object above the other collider
     };
     std::vector<Entry> log;
     int Count(const std::string& kind) const {
@@ -34,11 +35,19 @@ public:
         for (const auto& e : log) n += e.kind == kind;
         return n;
     }
-    void OnTriggerEnter(Collider& other) override { log.push_back({"enter", other.name(), {}, {}, Step()}); }
-    void OnTriggerExit(Collider& other) override { log.push_back({"exit", other.name(), {}, {}, Step()}); }
+    void OnTriggerEnter(Collider& other) override {
+        log.push_back({"enter", other.name(), {}, {}, Step(), {}});
+    }
+    void OnTriggerExit(Collider& other) override {
+        log.push_back({"exit", other.name(), {}, {}, Step(), {}});
+    }
     void OnCollisionEnter(const Collision& c) override {
-        std::string self = c.contacts.empty() || !c.contacts[0].thisCollider ? "" : c.contacts[0].thisCollider->name();
-        log.push_back({"collision", c.collider ? c.collider->name() : "", self, c.relativeVelocity, Step()});
+        std::string self = c.contacts.empty() || !c.contacts[0].thisCollider
+                               ? ""
+                               : c.contacts[0].thisCollider->name();
+        log.push_back({"collision", c.collider ? c.collider->name() : "", self, c.relativeVelocity,
+                       Step(),
+                       c.collider ? c.collider->transform()->root()->gameObject()->name : ""});
     }
 
 private:
@@ -61,7 +70,8 @@ protected:
         for (int i = 0; i < n; ++i) World::RunFrame(Time::FixedTicks);
     }
 
-    static GameObject* Object(const std::string& name, Vector3 position, Transform* parent = nullptr) {
+    static GameObject* Object(const std::string& name, Vector3 position,
+                              Transform* parent = nullptr) {
         GameObject* go = GameObject::Create(name);
         if (parent) go->transform()->SetParent(parent, false);
         go->transform()->SetPosition(position);

@@ -27,6 +27,7 @@ TEST_F(TriggerTest, OnePassGivesOneEnterAndOneExitOnBothSidesAndTheBodysObject) 
     Ball(part, 0.5f);
     auto* moverLog = mover->AddComponent<Recorder>();
     auto* partLog = part->AddComponent<Recorder>();
+    partLog->SetEnabled(false);  // reports reach disabled components too
     rb->SetVelocity({2, 0, 0});
     Steps(150);  // 6 m: in and out again
     ASSERT_GT(mover->transform()->position().x, 2.0f);
@@ -75,15 +76,17 @@ TEST_F(TriggerTest, TwoCollidersOfOneBodyGiveTwoEnters) {
 TEST_F(TriggerTest, PairsReportWhenOneSideHasABodyKinematicIncluded) {
     struct Case {
         const char* name;
-        bool firstHasBody, firstKinematic, secondTrigger;
+        bool firstHasBody, firstKinematic, firstTrigger, secondTrigger;
         const char* kind;  ///< what both sides hear, or "" for nothing
     };
     const Case cases[] = {
-        {"kinematic body in a static trigger", true, true, true, "enter"},
-        {"kinematic body touching a static collider", true, true, false, "collision"},
-        {"dynamic body in a static trigger", true, false, true, "enter"},
-        {"static collider in a static trigger", false, false, true, ""},
-        {"two static colliders", false, false, false, ""},
+        {"kinematic body in a static trigger", true, true, false, true, "enter"},
+        {"kinematic body touching a static collider", true, true, false, false, "collision"},
+        {"dynamic body in a static trigger", true, false, false, true, "enter"},
+        {"trigger on a body in a static trigger", true, false, true, true, "enter"},
+        {"trigger on a body touching a static collider", true, false, true, false, "enter"},
+        {"static collider in a static trigger", false, false, false, true, ""},
+        {"two static colliders", false, false, false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +94,7 @@ TEST_F(TriggerTest, PairsReportWhenOneSideHasABodyKinematicIncluded) {
         Physics::SetGravity({0, 0, 0});
         GameObject* a = Object("A", {0, 0, 0});
         if (c.firstHasBody) Body(a)->isKinematic = c.firstKinematic;
-        Box(a);
+        Box(a, {1, 1, 1}, c.firstTrigger);
         GameObject* b = Object("B", {0.9f, 0, 0});
         Box(b, {1, 1, 1}, c.secondTrigger);
         auto* la = a->AddComponent<Recorder>();
@@ -133,7 +136,8 @@ TEST_F(TriggerTest, ColliderThatStopsBeingThereSendsNoExit) {
     };
     const Case cases[] = {
         {"object deactivated", [](GameObject* go) { go->SetActive(false); }},
-        {"collider disabled", [](GameObject* go) { go->GetComponent<Collider>()->SetEnabled(false); }},
+        {"collider disabled",
+         [](GameObject* go) { go->GetComponent<Collider>()->SetEnabled(false); }},
         {"object destroyed", [](GameObject* go) { Object::DestroyImmediate(go); }},
     };
     for (const Case& c : cases) {

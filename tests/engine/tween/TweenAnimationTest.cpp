@@ -55,6 +55,21 @@ TEST_F(TweenAnimationTest, PathRunsAtAnEvenSpeedThroughEveryPoint) {
     EXPECT_FALSE(anim->tween().IsActive());  // auto-kill
 }
 
+TEST_F(TweenAnimationTest, WholeAngleRotationPathTurnsThroughEveryLeg) {
+    // Two full turns in two legs: the second starts from a pose that reads back as 0 degrees.
+    TweenAnimation* anim = MakeDoor({{0, 0, 360}, {0, 0, 720}}, 2, true);
+    anim->animationType = TweenAnimationType::LocalRotate;
+    anim->rotateMode = RotateMode::FastBeyond360;
+    float travelled = 0, last = 0;
+    do {  // built when the component starts, in the first frame
+        Frames(1);
+        const float z = anim->transform()->localEulerAngles().z;
+        travelled += Mathf::DeltaAngle(last, z);
+        last = z;
+    } while (anim->tween().IsActive());
+    EXPECT_NEAR(travelled, 720.0f, 0.1f);
+}
+
 TEST_F(TweenAnimationTest, RelativeRotationYoyoLoopsReturnHome) {
     TweenAnimation* anim = MakeDoor({{0, 90, 0}}, 1, true);
     anim->animationType = TweenAnimationType::LocalRotate;
@@ -76,8 +91,12 @@ TEST_F(TweenAnimationTest, ContentFieldsReadByName) {
     NullReadContext ctx;
     std::string error;
     const std::pair<const char*, nlohmann::json> fields[] = {
-        {"animationType", "LocalRotate"}, {"ease", "OutBounce"}, {"loopType", "Yoyo"},
-        {"rotateMode", "FastBeyond360"},  {"updateType", "Fixed"}, {"path", {{0, 0, 540}}},
+        {"animationType", "LocalRotate"},
+        {"ease", "OutBounce"},
+        {"loopType", "Yoyo"},
+        {"rotateMode", "FastBeyond360"},
+        {"updateType", "Fixed"},
+        {"path", {{0, 0, 540}}},
         {"autoPlay", false},
     };
     for (const auto& [name, value] : fields) {

@@ -19,7 +19,9 @@ namespace {
 
 class TweenTest : public TestWorld {
 protected:
-    static Transform* MakeTransform(const char* name = "T") { return GameObject::Create(name)->transform(); }
+    static Transform* MakeTransform(const char* name = "T") {
+        return GameObject::Create(name)->transform();
+    }
     /// Runs frames until `pred` holds or `maxFrames` pass; returns the frames run.
     template <class Pred>
     static int FramesUntil(Pred pred, int maxFrames) {
@@ -47,9 +49,9 @@ struct EaseCase {
 
 TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndHaveTheirShapeAtHalfTime) {
     const EaseCase cases[] = {
-        {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},     {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},   {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f}, {Ease::InSine, 0.2928932f}, {Ease::OutSine, 0.7071068f},
+        {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f}, {Ease::InSine, 0.2928932f},   {Ease::OutSine, 0.7071068f},
         {Ease::InOutSine, 0.5f},  {Ease::OutBounce, 0.765625f},
     };
     for (const EaseCase& c : cases) {
@@ -90,7 +92,8 @@ TEST_F(TweenTest, PhysicsStepTweenMovesOnlyInPhysicsSteps) {
         if (!stepped) ++framesWithoutStep;
         if (Time::fixedStepCount <= 50) {
             EXPECT_EQ(t->localPosition().y != before, stepped) << "frame " << i;
-            EXPECT_NEAR(t->localPosition().y, static_cast<float>(Time::fixedStepCount) * 0.02f, 1e-5f);
+            EXPECT_NEAR(t->localPosition().y, static_cast<float>(Time::fixedStepCount) * 0.02f,
+                        1e-5f);
         }
     }
     EXPECT_GT(framesWithoutStep, 0);  // the pattern has frames without a step
@@ -150,7 +153,9 @@ TEST_F(TweenTest, SequenceRunsStepsAndCallbacksInOrder) {
         .Append(Tweens::To([&] { return volume; }, [&](float v) { volume = v; }, 1, 0.5f)
                     .SetEase(Ease::Linear)
                     .OnComplete([&] { log.push_back("in"); }))
-        .Join(Tweens::To([] { return 0.0f; }, [&](float) {}, 1, 0.25f).OnComplete([&] { log.push_back("joined"); }))
+        .Join(Tweens::To([] { return 0.0f; }, [&](float) {}, 1, 0.25f).OnComplete([&] {
+            log.push_back("joined");
+        }))
         .AppendInterval(0.5f)
         .AppendCallback([&] { log.push_back("late"); })
         .OnComplete([&] { log.push_back("done"); });
@@ -163,7 +168,8 @@ TEST_F(TweenTest, SequenceRunsStepsAndCallbacksInOrder) {
     Seconds(0.5);
     EXPECT_EQ(log, (std::vector<std::string>{"out", "swap@0.000000", "joined", "in"}));
     Seconds(0.3);
-    EXPECT_EQ(log, (std::vector<std::string>{"out", "swap@0.000000", "joined", "in", "late", "done"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"out", "swap@0.000000", "joined", "in", "late", "done"}));
     EXPECT_FLOAT_EQ(volume, 1.0f);
     EXPECT_FALSE(seq.IsActive());
 }
@@ -171,7 +177,8 @@ TEST_F(TweenTest, SequenceRunsStepsAndCallbacksInOrder) {
 TEST_F(TweenTest, SequenceTakesNothingOnceStartedAndALongFrameRunsEveryStep) {
     std::vector<int> log;
     Sequence seq = Tweens::NewSequence();
-    for (int i = 0; i < 3; ++i) seq.AppendCallback([&log, i] { log.push_back(i); }).AppendInterval(0.01f);
+    for (int i = 0; i < 3; ++i)
+        seq.AppendCallback([&log, i] { log.push_back(i); }).AppendInterval(0.01f);
     World::RunFrame(100);  // a stall: everything is due in one go
     EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
     Sequence late = Tweens::NewSequence().AppendInterval(1);
@@ -197,7 +204,9 @@ TEST_F(TweenTest, LoopingSequencesReplayTheirCallbacksAndYoyoBackToTheStart) {
     EXPECT_EQ(steps, 3);
 
     Transform* y = MakeTransform("yoyo");
-    Tweens::NewSequence().Append(DOLocalMoveY(y, 4, 0.5f).SetEase(Ease::Linear)).SetLoops(2, LoopType::Yoyo);
+    Tweens::NewSequence()
+        .Append(DOLocalMoveY(y, 4, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(2, LoopType::Yoyo);
     Seconds(0.75);
     EXPECT_NEAR(y->localPosition().y, 2.0f, 1e-4f);
     Seconds(0.5);
@@ -212,7 +221,8 @@ struct LoopCase {
 };
 
 TEST_F(TweenTest, LoopsRestartOrYoyoAndReportEveryLoopAndTheEndOnce) {
-    const LoopCase cases[] = {{LoopType::Restart, 3, 1, 3}, {LoopType::Yoyo, 2, 0, 2}, {LoopType::Yoyo, 3, 1, 3}};
+    const LoopCase cases[] = {
+        {LoopType::Restart, 3, 1, 3}, {LoopType::Yoyo, 2, 0, 2}, {LoopType::Yoyo, 3, 1, 3}};
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.loops);
         Transform* t = MakeTransform();
@@ -220,7 +230,8 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndReportEveryLoopAndTheEndOnce) {
         Tween tw = DOLocalMoveX(t, 1, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
         tw.OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
         Seconds(0.75);
-        EXPECT_NEAR(t->localPosition().x, 0.5f, 1e-4f);  // a quarter into the second loop either way
+        EXPECT_NEAR(t->localPosition().x, 0.5f,
+                    1e-4f);  // a quarter into the second loop either way
         Seconds(0.5 * c.loops);
         EXPECT_FLOAT_EQ(t->localPosition().x, c.endX);
         EXPECT_EQ(steps, c.steps);
@@ -266,8 +277,13 @@ TEST_F(TweenTest, DestroyedTargetsKillTheirTweensQuietly) {
     Seconds(0.25);
     Object::Destroy(a);
     Object::DestroyImmediate(image->gameObject());
-    EXPECT_EQ(Tweens::Kill(b), 2);  // by target: the tied float and the sequence, not the child
-    EXPECT_TRUE(other.IsActive());
+    EXPECT_EQ(Tweens::Kill(b->transform()),
+              1);  // by target: the transform's own, not a sequence child
+    EXPECT_FALSE(other.IsActive());
+    other = DOLocalMoveY(b->transform(), 3, 1);
+    EXPECT_EQ(Tweens::Kill(b), 3);  // the object: the tied float, the sequence and its transform's
+    EXPECT_FALSE(other.IsActive());
+    other = DOLocalMoveY(b->transform(), 3, 1);
     float tiedValue = value;
     Seconds(1);
     EXPECT_FALSE(called);
@@ -305,8 +321,10 @@ struct RotateCase {
 
 TEST_F(TweenTest, RotationTravelsTheShortWayByDefaultAndTheWholeAngleBeyond360) {
     const RotateCase cases[] = {
-        {0, 540, RotateMode::FastBeyond360, 540}, {350, 10, RotateMode::Fast, 20},
-        {10, 350, RotateMode::Fast, -20},         {350, 10, RotateMode::FastBeyond360, -340},
+        {0, 540, RotateMode::FastBeyond360, 540},
+        {350, 10, RotateMode::Fast, 20},
+        {10, 350, RotateMode::Fast, -20},
+        {350, 10, RotateMode::FastBeyond360, -340},
         {0, 720, RotateMode::Fast, 0},
     };
     for (const RotateCase& c : cases) {
@@ -335,10 +353,12 @@ TEST_F(TweenTest, WheelSpinWithOutElasticSettlesOnItsAngleAndCallsBack) {
     Transform* wheel = MakeTransform("wheel");
     bool settled = false;
     float endZ = 0;
-    DOLocalRotate(wheel, {0, 0, 613}, 2, RotateMode::FastBeyond360).SetEase(Ease::OutElastic).OnComplete([&] {
-        settled = true;
-        endZ = wheel->localEulerAngles().z;
-    });
+    DOLocalRotate(wheel, {0, 0, 613}, 2, RotateMode::FastBeyond360)
+        .SetEase(Ease::OutElastic)
+        .OnComplete([&] {
+            settled = true;
+            endZ = wheel->localEulerAngles().z;
+        });
     Seconds(1.9);
     EXPECT_FALSE(settled);
     Seconds(0.1);
@@ -358,7 +378,7 @@ TEST_F(TweenTest, ShakeThatFadesOutEndsAtItsStartRotation) {
             Frames(1);
             maxAngle = std::max(maxAngle, Quaternion::Angle(start, piggy->localRotation()));
         }
-        EXPECT_GT(maxAngle, 2.0f);    // it did shake
+        EXPECT_GT(maxAngle, 2.0f);                    // it did shake
         EXPECT_LT(maxAngle, 10.0f * 1.7321f + 0.1f);  // within the strength on every axis
         EXPECT_EQ(piggy->localRotation(), start);
     }
@@ -384,7 +404,7 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensAndResetEmptiesThePool) {
     Tween chain;
     DOLocalMoveX(t, 1, 0.1f).OnComplete([&] {
         chain = DOLocalMoveX(t, 0, 0.1f);  // the next leg from the callback
-        Tweens::Kill(t);                    // ...and a kill-by-target that spares nothing new
+        Tweens::Kill(t);                   // ...and a kill-by-target that spares nothing new
         chain = DOLocalMoveX(t, 2, 0.1f).SetEase(Ease::Linear);
     });
     Seconds(0.1);

@@ -1,0 +1,312 @@
+// The cost of one physics step through the engine's layer against raw Bullet stepping the same
+// bodies, joints and substeps, built in the same run; heap allocations per steady step.
+//
+// The scene: a floor, a pen holding a pile of 30 boxes and spheres, and the ragdoll, whose head
+// is pulled up by a spring every step the way a balloon pulls it, so the puppet keeps moving.
+// Timing starts once the pile has come to rest: the steady step of a level in play.
+#include <benchmark/benchmark.h>
+
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/serial/Resources.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+using namespace Engine;
+using PhysicsDetail::PhysicsWorld;
+
+constexpr float kStep = 0.02f;
+/// Steps until the pile has come to rest and the puppet hangs: the steady scene that is timed.
+constexpr int kSettle = 1500;
+const Vector3 kPullTarget{1.5f, 3.0f, -1.0f};
+
+Rigidbody* gHead = nullptr;
+
+void BuildScene() {
+    World::Reset();
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    // A pen keeps rolling spheres from leaving the floor.
+    const std::pair<Vector3, Vector3> walls[] = {{{-4.0f, 1, 1.1f}, {0.2f, 2, 2.0f}},
+                                                 {{0.4f, 1, 1.1f}, {0.2f, 2, 2.0f}},
+                                                 {{-1.8f, 1, 0.0f}, {4.6f, 2, 0.2f}},
+                                                 {{-1.8f, 1, 2.2f}, {4.6f, 2, 0.2f}}};
+    for (const auto& [at, size] : walls) {
+        GameObject* wall = GameObject::Create("Wall");
+        wall->transform()->SetPosition(at);
+        wall->AddComponent<BoxCollider>()->size = size;
+    }
+    for (int i = 0; i < 30; ++i) {
+        GameObject* go = GameObject::Create("Prop");
+        go->transform()->SetPosition({-3.0f + 0.7f * static_cast<float>(i % 5),
+                                      0.5f + 0.8f * static_cast<float>(i / 5),
+                                      1.0f + 0.1f * static_cast<float>(i % 3)});
+        go->transform()->SetEulerAngles({0, 0, 7.0f * static_cast<float>(i)});
+        if (i % 2)
+            go->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        else
+            go->AddComponent<SphereCollider>()->radius = 0.3f;
+        RigidbodyDesc d;
+        d.mass = 1.0f + 0.1f * static_cast<float>(i);
+        go->AddComponent<Rigidbody>(d);
+    }
+    std::string error;
+    GameObject* t = Resources::Load("Prefabs/Ragdoll", error);
+    if (!t) {
+        std::fprintf(stderr, "physics_step: %s\n", error.c_str());
+        std::exit(1);
+    }
+    GameObject* ragdoll = Object::Instantiate(t, {1.5f, 0.2f, -1.0f}, Quaternion::identity());
+    gHead = nullptr;
+    for (Rigidbody* rb : ragdoll->GetComponentsInChildren<Rigidbody>())
+        if (rb->name() == "Head") gHead = rb;
+    // Builds the Bullet side.
+    World::RunFrame(Time::FixedTicks);
+}
+
+Vector3 Pull(Vector3 at, Vector3 velocity) {
+    return (kPullTarget - at) * 400.0f - velocity * 40.0f;
+}
+
+void OurStep() {
+    gHead->AddForce(Pull(gHead->worldCenterOfMass(), gHead->velocity()));
+    PhysicsWorld::I().Step();
+    PhysicsWorld::I().Report();
+}
+
+/// Plain Bullet multiplies the two sides' frictions where the engine averages them; every
+/// collider here has the same friction, so the square root gives both worlds the same contacts.
+btScalar Friction(btScalar f) {
+    return std::sqrt(f);
+}
+
+/// A plain Bullet world holding copies of the engine's bodies, shapes (shared) and joints.
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    btRigidBody* head = nullptr;
+    int substeps = 1;
+
+    explicit RawWorld(btDiscreteDynamicsWorld& from, const btRigidBody* headFrom) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = from.getSolverInfo().m_numIterations;
+        world.setForceUpdateAllAabbs(from.getForceUpdateAllAabbs());
+        substeps = Physics::substeps();
+        std::map<const btCollisionObject*, btRigidBody*> copies;
+        auto& list = from.getCollisionObjectArray();
+        for (int i = 0; i < list.size(); ++i) {
+            const btCollisionObject* o = list[i];
+            if (const btRigidBody* rb = btRigidBody::upcast(o);
+                rb && !rb->isStaticOrKinematicObject()) {
+                const btVector3 inv = rb->getInvInertiaDiagLocal();
+                const btScalar mass = 1 / rb->getInvMass();
+                btRigidBody::btRigidBodyConstructionInfo info(
+                    mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
+                    btVector3(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0,
+                              inv.z() ? 1 / inv.z() : 0));
+                info.m_startWorldTransform = rb->getWorldTransform();
+                info.m_linearDamping = rb->getLinearDamping();
+                info.m_angularDamping = rb->getAngularDamping();
+                info.m_friction = Friction(rb->getFriction());
+                info.m_restitution = rb->getRestitution();
+                auto copy = std::make_unique<btRigidBody>(info);
+                copy->setSleepingThresholds(rb->getLinearSleepingThreshold(),
+                                            rb->getAngularSleepingThreshold());
+                copy->setLinearFactor(rb->getLinearFactor());
+                copy->setAngularFactor(rb->getAngularFactor());
+                world.addRigidBody(copy.get());
+                copies[o] = copy.get();
+                if (rb == headFrom) head = copy.get();
+                objects.push_back(std::move(copy));
+            } else {
+                auto copy = std::make_unique<btCollisionObject>();
+                copy->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
+                copy->setWorldTransform(o->getWorldTransform());
+                copy->setFriction(Friction(o->getFriction()));
+                copy->setRestitution(o->getRestitution());
+                copy->setCollisionFlags(o->getCollisionFlags() &
+                                        ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+                copy->forceActivationState(o->getActivationState());
+                world.addCollisionObject(copy.get());
+                objects.push_back(std::move(copy));
+            }
+        }
+        for (int i = 0; i < from.getNumConstraints(); ++i) {
+            btTypedConstraint* c = from.getConstraint(i);
+            btRigidBody& a = *copies.at(&c->getRigidBodyA());
+            btRigidBody& b = *copies.at(&c->getRigidBodyB());
+            std::unique_ptr<btTypedConstraint> copy;
+            if (auto* h = dynamic_cast<btHingeConstraint*>(c)) {
+                auto n = std::make_unique<btHingeConstraint>(a, b, h->getAFrame(), h->getBFrame());
+                n->setLimit(h->getLowerLimit(), h->getUpperLimit(), 0.9f, 0.3f, 1.0f);
+                copy = std::move(n);
+            } else if (auto* ct = dynamic_cast<btConeTwistConstraint*>(c)) {
+                auto n =
+                    std::make_unique<btConeTwistConstraint>(a, b, ct->getAFrame(), ct->getBFrame());
+                n->setLimit(ct->getSwingSpan1(), ct->getSwingSpan2(), ct->getTwistSpan(), 1.0f,
+                            0.3f, 1.0f);
+                copy = std::move(n);
+            } else if (auto* f = dynamic_cast<btFixedConstraint*>(c)) {
+                copy = std::make_unique<btFixedConstraint>(a, b, f->getFrameOffsetA(),
+                                                           f->getFrameOffsetB());
+            }
+            if (!copy) continue;
+            world.addConstraint(copy.get(), true);
+            joints.push_back(std::move(copy));
+        }
+    }
+    ~RawWorld() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    void Step() {
+        // Bullet's own substeps: forces and gravity act through all of them, as in the engine.
+        const btVector3 p = head->getCenterOfMassPosition(), v = head->getLinearVelocity();
+        const Vector3 pull = Pull({p.x(), p.y(), p.z()}, {v.x(), v.y(), v.z()});
+        head->applyCentralForce(btVector3(pull.x, pull.y, pull.z));
+        head->activate(true);
+        const int ran =
+            world.stepSimulation(kStep, substeps, kStep / static_cast<btScalar>(substeps));
+        if (ran != substeps) ++missedSubsteps;
+    }
+    int missedSubsteps = 0;
+};
+
+std::unique_ptr<RawWorld> gRaw;
+
+void BM_EngineStep(benchmark::State& state) {
+    for (int i = 0; i < kSettle; ++i) OurStep();
+    for (auto _ : state) OurStep();
+}
+void BM_RawBulletStep(benchmark::State& state) {
+    for (int i = 0; i < kSettle; ++i) gRaw->Step();
+    for (auto _ : state) gRaw->Step();
+}
+
+/// Mean seconds per step over `steps` steps.
+template <class Fn>
+double TimeSteps(Fn&& step, int steps) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Assets::SetRoot(UPFLOAT_SOURCE_ASSETS);
+    std::string error;
+    if (!Physics::LoadSettings(error)) {
+        std::fprintf(stderr, "physics_step: %s\n", error.c_str());
+        return 1;
+    }
+    BuildScene();
+    const btRigidBody* headBody = nullptr;
+    {
+        auto& list = PhysicsWorld::I().world()->getCollisionObjectArray();
+        const Vector3 hp = gHead->worldCenterOfMass();
+        for (int i = 0; i < list.size(); ++i)
+            if (const btRigidBody* rb = btRigidBody::upcast(list[i]))
+                if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
+                    headBody = rb;
+    }
+    gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), headBody);
+    std::printf("bodies %zu, joints %zu, substeps %d\n", gRaw->objects.size() - 1,
+                gRaw->joints.size(), gRaw->substeps);
+
+    benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
+    benchmark::RegisterBenchmark("RawBulletStep", BM_RawBulletStep);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The ratio from interleaved rounds of the same length, so both see the same machine.
+    gRaw.reset();
+    BuildScene();
+    gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), nullptr);
+    for (auto& o : gRaw->objects)
+        if (btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) {
+            const Vector3 hp = gHead->worldCenterOfMass();
+            if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
+                gRaw->head = rb;
+        }
+    for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
+    double ours = 0, raw = 0;
+    auto active = [](btDiscreteDynamicsWorld& w) {
+        int n = 0;
+        for (int i = 0; i < w.getNumCollisionObjects(); ++i)
+            if (btRigidBody::upcast(w.getCollisionObjectArray()[i]) &&
+                w.getCollisionObjectArray()[i]->isActive() &&
+                !w.getCollisionObjectArray()[i]->isStaticOrKinematicObject())
+                ++n;
+        return n;
+    };
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        double o = TimeSteps(OurStep, 250);
+        double r = TimeSteps([] { gRaw->Step(); }, 250);
+        ours += o;
+        raw += r;
+    }
+    // Both worlds should be in the same state for the ratio to mean anything.
+    std::printf("awake bodies: engine %d, raw %d; contact manifolds: engine %d, raw %d\n",
+                active(*PhysicsWorld::I().world()), active(gRaw->world),
+                PhysicsWorld::I().world()->getDispatcher()->getNumManifolds(),
+                gRaw->world.getDispatcher()->getNumManifolds());
+    const long before = allocations.load();
+    const int steady = 500;
+    for (int i = 0; i < steady; ++i) OurStep();
+    const long allocs = (allocations.load() - before) / steady;
+    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6, raw / kRounds * 1e6);
+    std::printf("physics_overhead_ratio %.3f\n", ours / raw);
+    std::printf("allocs_per_step %ld\n", allocs);
+    if (gRaw->missedSubsteps)
+        std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
+    gRaw.reset();
+    World::Reset();
+    return 0;
+}
