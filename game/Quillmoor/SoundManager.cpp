@@ -182,4 +182,9 @@ nlohmann::json FieldCodec<Quillmoor::SoundInfo>::Write(const Quillmoor::SoundInf
 
 UPFLOAT_REGISTER(Quillmoor::SoundManager, "SoundManager") {
     t.Field("soundInfos", &Quillmoor::SoundManager::soundInfos);
+    // The settings menu's switches, bound in the scene (and reachable from a script's call).
+    t.Handler("SetIsMusicOn", &Quillmoor::SoundManager::SetIsMusicOn);
+    t.Handler("SetIsEffectOn", &Quillmoor::SoundManager::SetIsEffectOn);
+    t.Handler("SetIsShakeOn", &Quillmoor::SoundManager::SetIsShakeOn);
+    t.Handler("SetVolume", &Quillmoor::SoundManager::SetVolume);
 }
