@@ -256,8 +256,10 @@ int main(int argc, char** argv) {
                     headBody = rb;
     }
     gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), headBody);
-    std::printf("bodies %zu, joints %zu, substeps %d\n", gRaw->objects.size() - 1,
-                gRaw->joints.size(), gRaw->substeps);
+    size_t bodies = 0;
+    for (auto& o : gRaw->objects) bodies += btRigidBody::upcast(o.get()) != nullptr;
+    std::printf("bodies %zu, joints %zu, substeps %d\n", bodies, gRaw->joints.size(),
+                gRaw->substeps);
 
     benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
     benchmark::RegisterBenchmark("RawBulletStep", BM_RawBulletStep);
@@ -301,7 +303,8 @@ int main(int argc, char** argv) {
     const int steady = 500;
     for (int i = 0; i < steady; ++i) OurStep();
     const long allocs = (allocations.load() - before) / steady;
-    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6, raw / kRounds * 1e6);
+    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6,
+                raw / kRounds * 1e6);
     std::printf("physics_overhead_ratio %.3f\n", ours / raw);
     std::printf("allocs_per_step %ld\n", allocs);
     if (gRaw->missedSubsteps)

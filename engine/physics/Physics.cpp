@@ -287,6 +287,12 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int32_t layerMask,
     return Raycast(ray, hit, maxDistance, layerMask, triggers);
 }
 
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      int32_t layerMask, QueryTriggerInteraction triggers) {
+    if (direction.sqrMagnitude() == 0) return false;
+    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask,
                                             QueryTriggerInteraction triggers) {
     RayHits(ray, maxDistance, layerMask, triggers);

@@ -82,6 +82,10 @@ TEST_F(QueryTest, UnlimitedRayEndsAtAThousandMetres) {
     EXPECT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1})));
     EXPECT_FALSE(Physics::Raycast(Ray({3, 0, 0}, {0, 0, 1})));
     EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 5.0f)) << "a given length holds";
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 7}, hit))
+        << "from an origin along any length of direction";
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
 }
 
 TEST_F(QueryTest, RaysAndOverlapsSeeTransformsMovedByCode) {

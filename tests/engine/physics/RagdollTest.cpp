@@ -133,6 +133,37 @@ TEST_F(RagdollTest, HangsFromAPullAndFollowsADragWithoutComingApartOrJittering) 
         EXPECT_LE(reversals[k], 8) << parts[k]->name() << " jitters";
 }
 
+TEST_F(RagdollTest, BlownUpByABombItFliesAndStaysInOnePiece) {
+    Box(Object("Field", {0, -0.5f, 0}), {400, 1, 400});  // wide enough for the whole flight
+    GameObject* r = Spawn({0, 0, 0});
+    ASSERT_NE(r, nullptr);
+    Steps(50);
+    // The bomb tool: a velocity change of 30 at the centre, fading out at 2.1 m, on the bodies of
+    // the ten nearest colliders.
+    const Vector3 bomb =
+        Part(r, "Pelvis")->transform()->position() + Vector3{0.2f, -0.3f, 0};  // from below
+    Collider* hits[10];
+    const int n = Physics::OverlapSphereNonAlloc(bomb, 2.1f, hits, 10);
+    ASSERT_GE(n, 10);
+    for (int i = 0; i < n; ++i)
+        if (Rigidbody* rb = hits[i]->GetComponent<Rigidbody>())
+            rb->AddExplosionForce(30, bomb, 2.1f, 0, ForceMode::VelocityChange);
+    Worst during;
+    float highest = 0;
+    for (int i = 0; i < 600; ++i) {  // up to tens of metres and down again
+        Steps(1);
+        during = Max(during, Measure(r));
+        highest = std::max(highest, Part(r, "Pelvis")->transform()->position().y);
+    }
+    const Worst end = Measure(r);
+    EXPECT_GT(highest, 1.0f) << "thrown";
+    EXPECT_TRUE(std::isfinite(end.speed));
+    EXPECT_LT(during.separation, 0.15f) << "stretched, never torn";
+    EXPECT_LT(end.separation, 0.01f);
+    EXPECT_LT(end.angle, 3.0f);
+    EXPECT_LT(end.speed, 0.5f) << "comes to rest again";
+}
+
 TEST_F(RagdollTest, TwoRunsAreBitIdentical) {
     auto run = [this]() {
         World::Reset();
