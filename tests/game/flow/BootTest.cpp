@@ -97,6 +97,19 @@ TEST_F(BootTest, ReadyBeforeTheTimedCallLoadsTheGameFromTheReadyHandler) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
 }
 
+TEST_F(BootTest, TheGameSceneStartsTheMusicAfterItsFadeIn) {
+    Boot(0.2);
+    Seconds(1.5);
+    double sceneUp = -1, music = -1;
+    for (const auto& r : Trace::Captured()) {
+        if (r["kind"] == "scene" && r["index"] == 1) sceneUp = r["t"];
+        if (r["kind"] == "sound" && r.contains("id") && r["id"] == 0 && music < 0) music = r["t"];
+    }
+    ASSERT_GE(sceneUp, 0);
+    ASSERT_GE(music, 0) << "the music never started";
+    EXPECT_NEAR(music - sceneUp, 0.5, 0.05);
+}
+
 TEST_F(BootTest, ReadyAfterTheGameSceneIsUpChangesTheVariantsInPlace) {
     Boot(0.8, {{"MergeAndSound", 1}});
     Seconds(0.6);
