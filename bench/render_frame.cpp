@@ -1,12 +1,15 @@
 // The cost of drawing: one frame of the showcase stage at 540x960 on SDL's offscreen driver
 // (Mesa's software rasteriser on a machine without a GPU), simulation included, waited on with
-// glFinish so the time is the frame's whole cost and not just its submission.
+// glFinish so the time is the frame's whole cost and not just its submission. Heap allocations
+// of a steady frame are counted by a global operator new.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/core/Assets.h"
@@ -15,6 +18,20 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace Engine;
@@ -56,10 +73,13 @@ int main(int argc, char** argv) {
     // The figures a report quotes: the mean of 300 steady frames.
     for (int i = 0; i < 30; ++i) DrawFrame();
     const int frames = 300;
+    const long allocatedBefore = allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) DrawFrame();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    std::printf("frame_ms %.2f\ndraw_calls %d\n", spent.count() / frames, Renderer::stats().drawCalls);
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
+    std::printf("frame_ms %.2f\ndraw_calls %d\nallocs_per_frame %ld\n", spent.count() / frames,
+                Renderer::stats().drawCalls, (allocations.load() - allocatedBefore) / frames);
     World::Reset();
     Window::Close();
     return 0;

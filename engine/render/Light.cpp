@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-Vector3 Light::direction() const { return transform()->forward(); }
+Vector3 Light::direction() const {
+    return transform()->forward();
+}
 
 Light* Light::main() {
     for (Light* l : EnabledList<Light>::Items())
@@ -14,9 +16,12 @@ Light* Light::main() {
     return nullptr;
 }
 
-void Light::OnEnable() { EnabledList<Light>::Add(this); }
-void Light::OnDisable() { EnabledList<Light>::Remove(this); }
-
+void Light::OnEnable() {
+    EnabledList<Light>::Add(this);
+}
+void Light::OnDisable() {
+    EnabledList<Light>::Remove(this);
+}
 
 UPFLOAT_REGISTER(Light, "Light") {
     t.Field("color", &Light::color);

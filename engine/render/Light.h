@@ -23,9 +23,10 @@ public:
     Color color = Defaults::color;
     float intensity = Defaults::intensity;
     bool shadows = true;
-    float shadowStrength = Defaults::shadowStrength;  ///< 0 no shadow .. 1 only ambient light in shadow
-    Color ambientSky = Defaults::ambientSky;          ///< ambient light from above (sRGB)
-    Color ambientGround = Defaults::ambientGround;    ///< ambient light from below
+    float shadowStrength =
+        Defaults::shadowStrength;             ///< 0 no shadow .. 1 only ambient light in shadow
+    Color ambientSky = Defaults::ambientSky;  ///< ambient light from above (sRGB)
+    Color ambientGround = Defaults::ambientGround;  ///< ambient light from below
     float ambientIntensity = Defaults::ambientIntensity;
 
     /// Direction the light travels (its transform's forward).

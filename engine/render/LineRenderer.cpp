@@ -11,7 +11,8 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
-    return index >= 0 && index < positionCount() ? positions[static_cast<size_t>(index)] : Vector3{};
+    return index >= 0 && index < positionCount() ? positions[static_cast<size_t>(index)]
+                                                 : Vector3{};
 }
 
 Vector3 LineRenderer::WorldPoint(int index) const {
@@ -19,8 +20,12 @@ Vector3 LineRenderer::WorldPoint(int index) const {
     return useWorldSpace ? p : transform()->TransformPoint(p);
 }
 
-void LineRenderer::OnEnable() { EnabledList<LineRenderer>::Add(this); }
-void LineRenderer::OnDisable() { EnabledList<LineRenderer>::Remove(this); }
+void LineRenderer::OnEnable() {
+    EnabledList<LineRenderer>::Add(this);
+}
+void LineRenderer::OnDisable() {
+    EnabledList<LineRenderer>::Remove(this);
+}
 
 UPFLOAT_REGISTER(LineRenderer, "LineRenderer") {
     t.Field("positions", &LineRenderer::positions);

@@ -13,11 +13,11 @@ class LineRenderer : public Component {
 public:
     std::vector<Vector3> positions;  ///< the points, in world space or in the object's space
     bool useWorldSpace = true;
-    float startWidth = 0.03f;        ///< m, at the first point
-    float endWidth = 0.03f;          ///< m, at the last point
+    float startWidth = 0.03f;  ///< m, at the first point
+    float endWidth = 0.03f;    ///< m, at the last point
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 1};
-    Material material;               ///< tint; lines are never lit
+    Material material;  ///< tint; lines are never lit
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count))); }

@@ -8,15 +8,16 @@ namespace {
 const std::vector<detail::StructField<Material>>& Fields() {
     using detail::Member;
     static const std::vector<detail::StructField<Material>> f = {
-        Member("color", &Material::color),         Member("texture", &Material::texture),
-        Member("emission", &Material::emission),   Member("transparent", &Material::transparent),
+        Member("color", &Material::color),           Member("texture", &Material::texture),
+        Member("emission", &Material::emission),     Member("transparent", &Material::transparent),
         Member("smoothness", &Material::smoothness), Member("unlit", &Material::unlit),
     };
     return f;
 }
 }  // namespace
 
-bool FieldCodec<Material>::Read(Material& v, const nlohmann::json& j, ReadContext& ctx, std::string& error) {
+bool FieldCodec<Material>::Read(Material& v, const nlohmann::json& j, ReadContext& ctx,
+                                std::string& error) {
     Material m;
     if (!detail::ReadValueOrAsset(m, j, ctx, Fields(), error)) return false;
     m.smoothness = Mathf::Clamp01(m.smoothness);
@@ -24,7 +25,9 @@ bool FieldCodec<Material>::Read(Material& v, const nlohmann::json& j, ReadContex
     return true;
 }
 
-nlohmann::json FieldCodec<Material>::Write(const Material& v) { return detail::WriteStruct(v, Fields()); }
+nlohmann::json FieldCodec<Material>::Write(const Material& v) {
+    return detail::WriteStruct(v, Fields());
+}
 
 bool LoadMaterialAsset(const std::string& path, Material& out, std::string& error) {
     NullReadContext ctx;

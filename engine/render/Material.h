@@ -12,11 +12,12 @@ namespace Engine {
 
 struct Material {
     Color color{1, 1, 1, 1};  ///< base colour (sRGB); alpha is used when transparent
-    std::string texture;      ///< image under the assets folder multiplied with the colour, or empty
-    Color emission{0, 0, 0, 1};  ///< light the surface gives off itself (sRGB), added after lighting
-    bool transparent = false;    ///< blended with what lies behind by the colour's alpha
-    float smoothness = 0.35f;    ///< 0 matte .. 1 glossy highlight
-    bool unlit = false;          ///< flat colour, no light or shadow
+    std::string texture;  ///< image under the assets folder multiplied with the colour, or empty
+    Color emission{0, 0, 0,
+                   1};         ///< light the surface gives off itself (sRGB), added after lighting
+    bool transparent = false;  ///< blended with what lies behind by the colour's alpha
+    float smoothness = 0.35f;  ///< 0 matte .. 1 glossy highlight
+    bool unlit = false;        ///< flat colour, no light or shadow
     /// Where the material came from (an asset path), empty for an inline one; for messages.
     std::string name;
 

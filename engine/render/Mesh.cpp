@@ -71,8 +71,10 @@ std::vector<Vector2> Ellipse(Vector2 centre, float rx, float ry, int steps) {
 
 void Disc(Mesh& m, float r, float y, bool up, int segments) {
     Vector2 n{0, up ? 1.0f : -1.0f};
-    if (up) Lathe(m, {{0, y, n}, {r, y, n}}, segments);
-    else Lathe(m, {{r, y, n}, {0, y, n}}, segments);
+    if (up)
+        Lathe(m, {{0, y, n}, {r, y, n}}, segments);
+    else
+        Lathe(m, {{r, y, n}, {0, y, n}}, segments);
 }
 
 /// One face of a cube grid: vertices at normal * 0.5 + u * a + v * b for every a, b in coords.
@@ -96,9 +98,9 @@ void GridFace(Mesh& m, Vector3 n, Vector3 u, Vector3 v, const std::vector<float>
 }
 
 const Vector3 kFaces[6][3] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
 void Box(Mesh& m) {
@@ -116,7 +118,8 @@ void RoundedBox(Mesh& m, float roundness) {
     for (int i = band - 1; i >= 0; --i) coords.push_back(0.5f - r * static_cast<float>(i) / band);
     for (const auto& f : kFaces) GridFace(m, f[0], f[1], f[2], coords);
     for (MeshVertex& v : m.vertices) {
-        Vector3 q{Mathf::Clamp(v.position.x, -inner, inner), Mathf::Clamp(v.position.y, -inner, inner),
+        Vector3 q{Mathf::Clamp(v.position.x, -inner, inner),
+                  Mathf::Clamp(v.position.y, -inner, inner),
                   Mathf::Clamp(v.position.z, -inner, inner)};
         Vector3 d = (v.position - q).normalized();
         if (d.sqrMagnitude() < 0.5f) d = v.normal;
@@ -158,8 +161,11 @@ void Torus(Mesh& m, int segments) {
         for (int j = 0; j <= tube; ++j) {
             float th = 2.0f * Mathf::PI * static_cast<float>(j) / tube;
             Vector3 nrm = dir * std::cos(th) + Vector3::up() * std::sin(th);
-            m.vertices.push_back({dir * major + nrm * minor, nrm, {},
-                                  {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / tube}});
+            m.vertices.push_back({dir * major + nrm * minor,
+                                  nrm,
+                                  {},
+                                  {static_cast<float>(i) / static_cast<float>(segments),
+                                   static_cast<float>(j) / tube}});
         }
     }
     const uint32_t stride = tube + 1;
@@ -193,7 +199,8 @@ void Finish(Mesh& m) {
         const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
                          &c = m.vertices[m.indices[t + 2]];
         Vector3 cr = Vector3::Cross(b.position - a.position, c.position - a.position);
-        if (Vector3::Dot(cr, a.normal + b.normal + c.normal) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+        if (Vector3::Dot(cr, a.normal + b.normal + c.normal) < 0)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
     // Faces meeting at one position: their distinct normals decide the hull direction.
     using Key = std::tuple<long, long, long>;
@@ -229,9 +236,15 @@ Mesh BuildMesh(MeshKey key) {
     Mesh m;
     const int seg = 36;
     switch (key.shape) {
-        case MeshShape::Box: Box(m); break;
-        case MeshShape::RoundedBox: RoundedBox(m, key.roundness); break;
-        case MeshShape::Sphere: Lathe(m, SmoothProfile(Ellipse({0, 0}, 0.5f, 0.5f, 24)), seg); break;
+        case MeshShape::Box:
+            Box(m);
+            break;
+        case MeshShape::RoundedBox:
+            RoundedBox(m, key.roundness);
+            break;
+        case MeshShape::Sphere:
+            Lathe(m, SmoothProfile(Ellipse({0, 0}, 0.5f, 0.5f, 24)), seg);
+            break;
         case MeshShape::Capsule: {
             std::vector<Vector2> pts = Ellipse({0, 0.5f}, 0.5f, 0.5f, 24);
             pts.resize(13);  // top half down to the equator
@@ -263,9 +276,15 @@ Mesh BuildMesh(MeshKey key) {
             GridFace(m, {0, 0, 0}, {0, 0, 10}, {10, 0, 0}, {-0.5f, 0.5f});
             for (MeshVertex& v : m.vertices) v.normal = Vector3::up();
             break;
-        case MeshShape::Balloon: Balloon(m, seg); break;
-        case MeshShape::Gem: Gem(m); break;
-        case MeshShape::Torus: Torus(m, seg); break;
+        case MeshShape::Balloon:
+            Balloon(m, seg);
+            break;
+        case MeshShape::Gem:
+            Gem(m);
+            break;
+        case MeshShape::Torus:
+            Torus(m, seg);
+            break;
     }
     Finish(m);
     return m;
@@ -273,7 +292,9 @@ Mesh BuildMesh(MeshKey key) {
 
 const Mesh& ProceduralMesh(MeshKey key) {
     static std::map<std::pair<int, int>, std::unique_ptr<Mesh>> cache;
-    int r = key.shape == MeshShape::RoundedBox ? static_cast<int>(std::lround(key.roundness * 1000.0f)) : 0;
+    int r = key.shape == MeshShape::RoundedBox
+                ? static_cast<int>(std::lround(key.roundness * 1000.0f))
+                : 0;
     auto& slot = cache[{static_cast<int>(key.shape), r}];
     if (!slot) slot = std::make_unique<Mesh>(BuildMesh(key));
     return *slot;

@@ -13,12 +13,24 @@ namespace Engine {
 /// 2 m tall and 1 m across along y; plane 10 m square facing +y; rounded box 1 m cube with
 /// rounded edges; balloon 1 m across and 1.2 m tall with its knot at the bottom (see
 /// BalloonKnotPoint); gem 1 m across, faceted; cone 1 m across and 1 m tall; torus 1 m across.
-enum class MeshShape : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, RoundedBox, Balloon, Gem, Cone, Torus };
+enum class MeshShape : uint8_t {
+    Box,
+    Sphere,
+    Capsule,
+    Cylinder,
+    Plane,
+    RoundedBox,
+    Balloon,
+    Gem,
+    Cone,
+    Torus
+};
 
 template <>
 struct EnumNames<MeshShape> {
-    static constexpr const char* names[] = {"box",        "sphere",  "capsule", "cylinder", "plane",
-                                            "roundedBox", "balloon", "gem",     "cone",     "torus"};
+    static constexpr const char* names[] = {"box",   "sphere",     "capsule", "cylinder",
+                                            "plane", "roundedBox", "balloon", "gem",
+                                            "cone",  "torus"};
 };
 
 struct MeshVertex {

@@ -24,8 +24,12 @@ void MeshRenderer::GetWorldBounds(Vector3& min, Vector3& max) const {
     }
 }
 
-void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(this); }
+void MeshRenderer::OnEnable() {
+    EnabledList<MeshRenderer>::Add(this);
+}
+void MeshRenderer::OnDisable() {
+    EnabledList<MeshRenderer>::Remove(this);
+}
 
 UPFLOAT_REGISTER(MeshRenderer, "MeshRenderer") {
     t.Field("mesh", &MeshRenderer::mesh);

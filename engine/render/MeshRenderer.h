@@ -11,10 +11,10 @@ namespace Engine {
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;
-    float roundness = 0.15f;       ///< rounded box: edge radius as a fraction of the size
-    Vector3 size{1, 1, 1};         ///< the mesh's extent multiplier in local space
-    Vector3 center{0, 0, 0};       ///< the mesh's offset in local space (m)
-    Material material;             ///< assigned by value: `renderer->material = other;` copies
+    float roundness = 0.15f;  ///< rounded box: edge radius as a fraction of the size
+    Vector3 size{1, 1, 1};    ///< the mesh's extent multiplier in local space
+    Vector3 center{0, 0, 0};  ///< the mesh's offset in local space (m)
+    Material material;        ///< assigned by value: `renderer->material = other;` copies
     bool castShadows = true;
     bool receiveShadows = true;
 

@@ -6,9 +6,12 @@
 
 namespace Engine {
 
-void Outline::OnEnable() { EnabledList<Outline>::Add(this); }
-void Outline::OnDisable() { EnabledList<Outline>::Remove(this); }
-
+void Outline::OnEnable() {
+    EnabledList<Outline>::Add(this);
+}
+void Outline::OnDisable() {
+    EnabledList<Outline>::Remove(this);
+}
 
 UPFLOAT_REGISTER(Outline, "Outline") {
     t.Field("color", &Outline::color);

@@ -17,13 +17,16 @@ namespace {
 // seeds follow creation order, so runs repeat exactly.
 uint32_t nextSeed = 1;
 struct Hooks {
-    Hooks() { World::AddHook(Stage::Reset, [] { nextSeed = 1; }); }
+    Hooks() {
+        World::AddHook(Stage::Reset, [] { nextSeed = 1; });
+    }
 };
 const Hooks hooks;
 
 const std::vector<detail::StructField<ParticleBurst>>& BurstFields() {
     static const std::vector<detail::StructField<ParticleBurst>> f = {
-        detail::Member("time", &ParticleBurst::time), detail::Member("count", &ParticleBurst::count)};
+        detail::Member("time", &ParticleBurst::time),
+        detail::Member("count", &ParticleBurst::count)};
     return f;
 }
 
@@ -34,8 +37,10 @@ T Keyed(const std::vector<T>& keys, float f, T none) {
     float x = Mathf::Clamp01(f) * static_cast<float>(keys.size() - 1);
     size_t i = std::min(static_cast<size_t>(x), keys.size() - 2);
     float t = x - static_cast<float>(i);
-    if constexpr (std::is_same_v<T, Color>) return Color::Lerp(keys[i], keys[i + 1], t);
-    else return keys[i] + (keys[i + 1] - keys[i]) * t;
+    if constexpr (std::is_same_v<T, Color>)
+        return Color::Lerp(keys[i], keys[i + 1], t);
+    else
+        return keys[i] + (keys[i + 1] - keys[i]) * t;
 }
 }  // namespace
 
@@ -51,7 +56,9 @@ bool FieldCodec<ParticleBurst>::Read(ParticleBurst& v, const nlohmann::json& j, 
     return true;
 }
 
-nlohmann::json FieldCodec<ParticleBurst>::Write(const ParticleBurst& v) { return detail::WriteStruct(v, BurstFields()); }
+nlohmann::json FieldCodec<ParticleBurst>::Write(const ParticleBurst& v) {
+    return detail::WriteStruct(v, BurstFields());
+}
 
 float ParticleSystem::Random01() {
     rng_ ^= rng_ << 13;
@@ -76,7 +83,9 @@ void ParticleSystem::OnDisable() {
     Stop(false, true);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime);
+}
 
 std::vector<ParticleSystem*> ParticleSystem::Systems(bool withChildren) {
     if (!withChildren) return {this};
@@ -124,7 +133,9 @@ void ParticleSystem::Spawn() {
     Vector3 dir{s * std::cos(a), z, s * std::sin(a)};
     Vector3 pos;
     switch (shape) {
-        case ParticleShape::Sphere: pos = dir * (radius * std::cbrt(Random01())); break;
+        case ParticleShape::Sphere:
+            pos = dir * (radius * std::cbrt(Random01()));
+            break;
         case ParticleShape::Hemisphere:
             dir.y = std::fabs(dir.y);
             pos = dir * (radius * std::cbrt(Random01()));
@@ -138,7 +149,8 @@ void ParticleSystem::Spawn() {
             pos = {rr * std::cos(c), 0, rr * std::sin(c)};
             break;
         }
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
     }
     Particle p;
     if (worldSpace) {
@@ -151,9 +163,11 @@ void ParticleSystem::Spawn() {
     }
     p.lifetime = std::max(0.01f, Range(startLifetime));
     p.size = Range(startSize);
-    p.color = startColors.empty() ? Color::white()
-                                  : startColors[std::min(startColors.size() - 1,
-                                                         static_cast<size_t>(Random01() * static_cast<float>(startColors.size())))];
+    p.color = startColors.empty()
+                  ? Color::white()
+                  : startColors[std::min(
+                        startColors.size() - 1,
+                        static_cast<size_t>(Random01() * static_cast<float>(startColors.size())))];
     particles_.push_back(p);
 }
 
@@ -186,7 +200,8 @@ void ParticleSystem::Simulate(float seconds) {
             float step = std::min(dt, cycle - cycleTime_);
             float from = cycleTime_, to = cycleTime_ + step;
             for (const ParticleBurst& b : bursts)
-                if (b.time >= from && (b.time < to || (to >= cycle && b.time <= cycle && b.time >= from)))
+                if (b.time >= from &&
+                    (b.time < to || (to >= cycle && b.time <= cycle && b.time >= from)))
                     Emit(b.count);
             emitDebt_ += rateOverTime * step;
             while (emitDebt_ >= 1.0f) {
@@ -196,16 +211,22 @@ void ParticleSystem::Simulate(float seconds) {
             cycleTime_ = to;
             dt -= step;
             if (cycleTime_ >= cycle) {
-                if (looping) cycleTime_ = 0;
-                else emitting_ = false;
+                if (looping)
+                    cycleTime_ = 0;
+                else
+                    emitting_ = false;
             }
         }
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 
-Color ParticleSystem::ColorAt(float lifeFraction) const { return Keyed(colorOverLifetime, lifeFraction, Color::white()); }
-float ParticleSystem::SizeAt(float lifeFraction) const { return Keyed(sizeOverLifetime, lifeFraction, 1.0f); }
+Color ParticleSystem::ColorAt(float lifeFraction) const {
+    return Keyed(colorOverLifetime, lifeFraction, Color::white());
+}
+float ParticleSystem::SizeAt(float lifeFraction) const {
+    return Keyed(sizeOverLifetime, lifeFraction, 1.0f);
+}
 
 UPFLOAT_REGISTER(ParticleSystem, "ParticleSystem") {
     t.Field("duration", &ParticleSystem::duration);

@@ -22,7 +22,8 @@ struct ParticleBurst {
 
 template <>
 struct FieldCodec<ParticleBurst> {
-    static bool Read(ParticleBurst& v, const nlohmann::json& j, ReadContext& ctx, std::string& error);
+    static bool Read(ParticleBurst& v, const nlohmann::json& j, ReadContext& ctx,
+                     std::string& error);
     static nlohmann::json Write(const ParticleBurst& v);
     static void VisitRefs(ParticleBurst&, const std::function<void(RefBase&)>&) {}
 };
@@ -35,8 +36,8 @@ struct EnumNames<ParticleShape> {
 };
 
 struct Particle {
-    Vector3 position;  ///< world space (local space when not simulating in world space)
-    Vector3 velocity;  ///< m/s
+    Vector3 position;             ///< world space (local space when not simulating in world space)
+    Vector3 velocity;             ///< m/s
     float age = 0, lifetime = 1;  ///< s
     float size = 0.2f;            ///< start diameter (m)
     Color color;                  ///< start colour
@@ -45,31 +46,31 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     // Main settings
-    float duration = 1.0f;       ///< length of one emission cycle (s)
-    bool looping = false;        ///< start a new cycle after each one
-    bool playOnAwake = true;     ///< play when first enabled
-    float startDelay = 0;        ///< seconds between Play and the first emission
+    float duration = 1.0f;              ///< length of one emission cycle (s)
+    bool looping = false;               ///< start a new cycle after each one
+    bool playOnAwake = true;            ///< play when first enabled
+    float startDelay = 0;               ///< seconds between Play and the first emission
     Vector2 startLifetime{0.6f, 1.0f};  ///< random range (s)
     Vector2 startSpeed{2.0f, 4.0f};     ///< random range (m/s)
     Vector2 startSize{0.15f, 0.3f};     ///< random range of diameters (m)
     std::vector<Color> startColors{Color::white()};  ///< each particle picks one
-    float gravityModifier = 0;   ///< multiple of 9.81 m/s^2 downwards
-    float drag = 0;              ///< fraction of speed lost per second
-    bool worldSpace = true;      ///< particles stay where they were emitted when the object moves
+    float gravityModifier = 0;                       ///< multiple of 9.81 m/s^2 downwards
+    float drag = 0;                                  ///< fraction of speed lost per second
+    bool worldSpace = true;  ///< particles stay where they were emitted when the object moves
     int maxParticles = 200;
     // Emission
-    float rateOverTime = 0;      ///< particles per second while emitting
+    float rateOverTime = 0;  ///< particles per second while emitting
     std::vector<ParticleBurst> bursts;
     // Shape
     ParticleShape shape = ParticleShape::Sphere;
-    float radius = 0.1f;         ///< of the emitting sphere, hemisphere or cone base (m)
-    float angle = 25.0f;         ///< cone half angle (degrees), around the object's up
+    float radius = 0.1f;  ///< of the emitting sphere, hemisphere or cone base (m)
+    float angle = 25.0f;  ///< cone half angle (degrees), around the object's up
     // Over lifetime: keys evenly spaced from birth to death, multiplied with the start values
     std::vector<Color> colorOverLifetime;  ///< empty: unchanged
     std::vector<float> sizeOverLifetime;   ///< empty: unchanged
     // Look
-    Material material;           ///< colour tint; a texture replaces the soft round sprite
-    bool additive = false;       ///< glows (adds light) instead of covering what lies behind
+    Material material;      ///< colour tint; a texture replaces the soft round sprite
+    bool additive = false;  ///< glows (adds light) instead of covering what lies behind
 
     /// Starts (or restarts a finished) emission; with children, every system below too.
     void Play(bool withChildren = true);

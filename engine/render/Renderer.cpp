@@ -28,15 +28,21 @@ RenderStats& LastStats() {
 
 struct Hooks {
     Hooks() {
-        World::AddHook(Stage::Render, [] {
-            if (auto& b = Backend(); b && !skipDrawing) {
-                b->DrawScene();
-                LastStats() = b->stats();
-            }
-        }, Renderer::SceneOrder);
-        World::AddHook(Stage::Render, [] {
-            if (auto& b = Backend(); b && !skipDrawing) b->Present();
-        }, Renderer::PresentOrder);
+        World::AddHook(
+            Stage::Render,
+            [] {
+                if (auto& b = Backend(); b && !skipDrawing) {
+                    b->DrawScene();
+                    LastStats() = b->stats();
+                }
+            },
+            Renderer::SceneOrder);
+        World::AddHook(
+            Stage::Render,
+            [] {
+                if (auto& b = Backend(); b && !skipDrawing) b->Present();
+            },
+            Renderer::PresentOrder);
     }
 };
 const Hooks hooks;
@@ -54,12 +60,22 @@ void Renderer::ShutdownGL() {
     LastStats() = {};
 }
 
-void Renderer::SetSkipDrawing(bool skip) { skipDrawing = skip; }
+void Renderer::SetSkipDrawing(bool skip) {
+    skipDrawing = skip;
+}
 
-bool Renderer::hasGL() { return Backend() != nullptr; }
-bool Renderer::isGLES() { return Backend() && Backend()->gles(); }
-int Renderer::msaaSamples() { return Backend() ? Backend()->samples() : 0; }
-const RenderStats& Renderer::stats() { return LastStats(); }
+bool Renderer::hasGL() {
+    return Backend() != nullptr;
+}
+bool Renderer::isGLES() {
+    return Backend() && Backend()->gles();
+}
+int Renderer::msaaSamples() {
+    return Backend() ? Backend()->samples() : 0;
+}
+const RenderStats& Renderer::stats() {
+    return LastStats();
+}
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!Backend()) return false;
@@ -72,7 +88,8 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * row], row,
+                    &rgba[static_cast<size_t>(y) * row]);
     return true;
 }
 

@@ -21,10 +21,10 @@
 namespace Engine {
 
 struct RenderStats {
-    int drawCalls = 0;     ///< GL draw calls of the last frame
-    int meshes = 0;        ///< mesh renderers drawn
-    int particles = 0;     ///< particles drawn
-    int outlines = 0;      ///< meshes drawn with a rim
+    int drawCalls = 0;  ///< GL draw calls of the last frame
+    int meshes = 0;     ///< mesh renderers drawn
+    int particles = 0;  ///< particles drawn
+    int outlines = 0;   ///< meshes drawn with a rim
 };
 
 class Renderer {
@@ -35,7 +35,8 @@ public:
     /// Starts drawing with OpenGL on the current context (GL 3.3 core or GLES 3.0). False with
     /// `error` when the context is too old or a shader does not build.
     static bool InitGL(std::string& error);
-    /// Releases every GL object (while the context is still current) and goes back to drawing nothing.
+    /// Releases every GL object (while the context is still current) and goes back to drawing
+    /// nothing.
     static void ShutdownGL();
     static bool hasGL();
     /// Frames run while skipping draw nothing (a screenshot of a later frame needs only that one).

@@ -16,7 +16,9 @@ const std::vector<detail::StructField<Sky>>& Fields() {
 }
 
 struct Hooks {
-    Hooks() { World::AddHook(Stage::Reset, [] { RenderSettings::Reset(); }); }
+    Hooks() {
+        World::AddHook(Stage::Reset, [] { RenderSettings::Reset(); });
+    }
 };
 const Hooks hooks;
 }  // namespace
@@ -37,15 +39,21 @@ bool FieldCodec<Sky>::Read(Sky& v, const nlohmann::json& j, ReadContext& ctx, st
     return true;
 }
 
-nlohmann::json FieldCodec<Sky>::Write(const Sky& v) { return detail::WriteStruct(v, Fields()); }
+nlohmann::json FieldCodec<Sky>::Write(const Sky& v) {
+    return detail::WriteStruct(v, Fields());
+}
 
 void RenderSettings::Reset() {
     skybox = Sky{};
     drawSky = true;
 }
 
-void Skybox::OnEnable() { RenderSettings::skybox = material; }
+void Skybox::OnEnable() {
+    RenderSettings::skybox = material;
+}
 
-UPFLOAT_REGISTER(Skybox, "Skybox") { t.Field("material", &Skybox::material); }
+UPFLOAT_REGISTER(Skybox, "Skybox") {
+    t.Field("material", &Skybox::material);
+}
 
 }  // namespace Engine

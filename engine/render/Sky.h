@@ -1,8 +1,9 @@
 #pragma once
 // Sky: the backdrop behind the scene, a gentle vertical gradient across the screen from the
 // bottom colour through the horizon colour to the top colour. A value like Material: content
-// writes it inline or as an asset ({"asset": "Skies/Water"} reads assets/Resources/Skies/Water.json),
-// and the game switches it at run time by assigning RenderSettings::skybox.
+// writes it inline or as an asset ({"asset": "Skies/Water"} reads
+// assets/Resources/Skies/Water.json), and the game switches it at run time by assigning
+// RenderSettings::skybox.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -12,11 +13,11 @@
 namespace Engine {
 
 struct Sky {
-    Color top{0.42f, 0.72f, 0.98f, 1};      ///< colour at the top edge of the screen (sRGB)
-    Color horizon{0.78f, 0.9f, 1.0f, 1};    ///< colour at `horizonHeight`
-    Color bottom{0.95f, 0.93f, 0.88f, 1};   ///< colour at the bottom edge
-    float horizonHeight = 0.35f;            ///< screen height of the horizon colour, 0 bottom .. 1 top
-    std::string name;                       ///< asset path it came from, for messages
+    Color top{0.42f, 0.72f, 0.98f, 1};     ///< colour at the top edge of the screen (sRGB)
+    Color horizon{0.78f, 0.9f, 1.0f, 1};   ///< colour at `horizonHeight`
+    Color bottom{0.95f, 0.93f, 0.88f, 1};  ///< colour at the bottom edge
+    float horizonHeight = 0.35f;  ///< screen height of the horizon colour, 0 bottom .. 1 top
+    std::string name;             ///< asset path it came from, for messages
 
     /// The gradient's colour at a screen height (0 bottom .. 1 top).
     Color Evaluate(float height) const;

@@ -33,8 +33,9 @@ StructField<S> Member(const char* fieldName, M S::*member) {
 
 /// Reads the members of `j` (an object) into `out`; keys in `skip` are left to the caller.
 template <class S>
-bool ReadStruct(S& out, const nlohmann::json& j, ReadContext& ctx, const std::vector<StructField<S>>& fields,
-                std::initializer_list<const char*> skip, std::string& error) {
+bool ReadStruct(S& out, const nlohmann::json& j, ReadContext& ctx,
+                const std::vector<StructField<S>>& fields, std::initializer_list<const char*> skip,
+                std::string& error) {
     if (!j.is_object()) {
         error = "expected an object, got " + j.dump();
         return false;
@@ -48,7 +49,8 @@ bool ReadStruct(S& out, const nlohmann::json& j, ReadContext& ctx, const std::ve
             if (key == cand.name) f = &cand;
         if (!f) {
             std::string known;
-            for (const auto& cand : fields) known += (known.empty() ? "" : ", ") + std::string(cand.name);
+            for (const auto& cand : fields)
+                known += (known.empty() ? "" : ", ") + std::string(cand.name);
             error = "unknown field \"" + key + "\" (known: " + known + ")";
             return false;
         }
@@ -94,8 +96,8 @@ inline bool ReadResourceJson(const std::string& path, nlohmann::json& out, std::
 /// Reads a value struct that content writes inline or as {"asset": path} (with optional
 /// overrides beside "asset"); assets are read once per assets folder and path.
 template <class S>
-bool ReadValueOrAsset(S& out, const nlohmann::json& j, ReadContext& ctx, const std::vector<StructField<S>>& fields,
-                      std::string& error) {
+bool ReadValueOrAsset(S& out, const nlohmann::json& j, ReadContext& ctx,
+                      const std::vector<StructField<S>>& fields, std::string& error) {
     if (j.is_object() && j.contains("asset")) {
         if (!j["asset"].is_string()) {
             error = "\"asset\" must be a path such as \"Materials/Red\"";

@@ -1,13 +1,35 @@
 #include "engine/render/TextMesh.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Reflect.h"
-#include "engine/render/text/Font.h"
 #include "engine/render/Registry.h"
+#include "engine/render/text/Font.h"
 
 namespace Engine {
 
+namespace {
+
+/// Width of the line starting at byte `from` (up to "\n" or the end), in pixels.
+float LineWidth(Font& font, std::string_view text, size_t from, int px) {
+    float w = 0;
+    char32_t previous = 0;
+    for (size_t i = from; i < text.size();) {
+        const char32_t cp = DecodeUtf8(text, i);
+        if (cp == U'\n') break;
+        if (cp == U'\r') continue;
+        if (previous) w += font.Kerning(previous, cp, static_cast<float>(px));
+        w += font.GetGlyph(cp, px).advance;
+        previous = cp;
+    }
+    return w;
+}
+
+}  // namespace
+
+// Labels are laid out every frame they are drawn, so this walks the UTF-8 text in place and
+// allocates nothing beyond the caller's quad buffer.
 bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) const {
     out.clear();
     width = height = 0;
@@ -18,51 +40,62 @@ bool TextMesh::Layout(std::vector<TextQuad>& out, float& width, float& height) c
     const float m = characterSize / std::max(1.0f, fm.ascent - fm.descent);  // metres per pixel
     const float advanceLine = fm.lineHeight() * lineSpacing * m;
     const float inv = 1.0f / Font::PageSize;
+    const std::string_view all = text;
 
-    std::vector<std::u32string> lines(1);
-    for (char32_t cp : DecodeUtf8(text)) {
-        if (cp == U'\n') lines.emplace_back();
-        else if (cp != U'\r') lines.back().push_back(cp);
+    int lines = 1;
+    for (size_t from = 0;;) {
+        width = std::max(width, LineWidth(*font, all, from, px) * m);
+        const size_t next = all.find('\n', from);
+        if (next == std::string_view::npos) break;
+        from = next + 1;
+        ++lines;
     }
-    std::vector<float> widths;
-    for (const auto& line : lines) {
-        float w = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            w += font->GetGlyph(line[i], px).advance;
-            if (i + 1 < line.size()) w += font->Kerning(line[i], line[i + 1], static_cast<float>(px));
-        }
-        widths.push_back(w * m);
-        width = std::max(width, w * m);
-    }
-    height = characterSize + advanceLine * static_cast<float>(lines.size() - 1);
+    height = characterSize + advanceLine * static_cast<float>(lines - 1);
 
     const int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
     const float left = col == 0 ? 0 : (col == 1 ? -width * 0.5f : -width);
     const float top = row == 0 ? 0 : (row == 1 ? height * 0.5f : height);
-    for (size_t l = 0; l < lines.size(); ++l) {
+    size_t from = 0;
+    for (int l = 0; l < lines; ++l) {
         float x = left;
-        if (alignment == TextAlignment::Center) x += (width - widths[l]) * 0.5f;
-        else if (alignment == TextAlignment::Right) x += width - widths[l];
+        const float lineWidth = LineWidth(*font, all, from, px) * m;
+        if (alignment == TextAlignment::Center)
+            x += (width - lineWidth) * 0.5f;
+        else if (alignment == TextAlignment::Right)
+            x += width - lineWidth;
         const float baseline = top - fm.ascent * m - advanceLine * static_cast<float>(l);
-        const auto& line = lines[l];
-        for (size_t i = 0; i < line.size(); ++i) {
-            const Glyph& g = font->GetGlyph(line[i], px);
+        char32_t previous = 0;
+        size_t i = from;
+        while (i < all.size()) {
+            const char32_t cp = DecodeUtf8(all, i);
+            if (cp == U'\n') break;
+            if (cp == U'\r') continue;
+            if (previous) x += font->Kerning(previous, cp, static_cast<float>(px)) * m;
+            previous = cp;
+            const Glyph& g = font->GetGlyph(cp, px);
             if (g.width > 0 && g.height > 0) {
-                float x0 = x + static_cast<float>(g.bearingX) * m, y1 = baseline + static_cast<float>(g.bearingY) * m;
-                out.push_back({x0, y1 - static_cast<float>(g.height) * m, x0 + static_cast<float>(g.width) * m, y1,
-                               static_cast<float>(g.atlasX) * inv, static_cast<float>(g.atlasY) * inv,
+                float x0 = x + static_cast<float>(g.bearingX) * m,
+                      y1 = baseline + static_cast<float>(g.bearingY) * m;
+                out.push_back({x0, y1 - static_cast<float>(g.height) * m,
+                               x0 + static_cast<float>(g.width) * m, y1,
+                               static_cast<float>(g.atlasX) * inv,
+                               static_cast<float>(g.atlasY) * inv,
                                static_cast<float>(g.atlasX + g.width) * inv,
                                static_cast<float>(g.atlasY + g.height) * inv, g.page});
             }
             x += g.advance * m;
-            if (i + 1 < line.size()) x += font->Kerning(line[i], line[i + 1], static_cast<float>(px)) * m;
         }
+        from = i;
     }
     return true;
 }
 
-void TextMesh::OnEnable() { EnabledList<TextMesh>::Add(this); }
-void TextMesh::OnDisable() { EnabledList<TextMesh>::Remove(this); }
+void TextMesh::OnEnable() {
+    EnabledList<TextMesh>::Add(this);
+}
+void TextMesh::OnDisable() {
+    EnabledList<TextMesh>::Remove(this);
+}
 
 UPFLOAT_REGISTER(TextMesh, "TextMesh") {
     t.Field("text", &TextMesh::text);

@@ -14,7 +14,15 @@ namespace Engine {
 
 /// Which point of the text block sits at the object's position.
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 template <>
 struct EnumNames<TextAnchor> {
@@ -38,14 +46,15 @@ struct TextQuad {
 
 class TextMesh : public Component {
 public:
-    std::string text;                 ///< UTF-8; "\n" breaks lines
-    float characterSize = 0.5f;       ///< height of one line of text in the world (m)
-    int fontSize = 64;                ///< pixel size glyphs are rasterised at (sharpness only)
+    std::string text;            ///< UTF-8; "\n" breaks lines
+    float characterSize = 0.5f;  ///< height of one line of text in the world (m)
+    int fontSize = 64;           ///< pixel size glyphs are rasterised at (sharpness only)
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     Color color{1, 1, 1, 1};
-    float lineSpacing = 1.0f;         ///< multiple of the line height
-    Color outlineColor{0, 0, 0, 0};   ///< a rim keeps labels readable on any backdrop; alpha 0 for none
+    float lineSpacing = 1.0f;  ///< multiple of the line height
+    Color outlineColor{0, 0, 0,
+                       0};  ///< a rim keeps labels readable on any backdrop; alpha 0 for none
 
     /// Lays the text out in the object's space with the game's font; returns false when no
     /// font is available. `width` and `height` receive the block's size (m).

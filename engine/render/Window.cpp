@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -29,20 +31,35 @@ WindowState& W() {
 
 KeyCode KeyFromSdl(SDL_Keycode k, SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_AC_BACK) return KeyCode::Escape;  // the phone's back button
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        default: return KeyCode::None;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -60,17 +77,22 @@ Vector2 FromWindow(int x, int y) {
 /// driver that stays mapped keeps them owned, and anything the leak checker still reports is
 /// attributed to a named library instead of an anonymous address.
 void PinLoadedLibraries() {
+    // Names first: dlopen is not called under the loader's lock that dl_iterate_phdr holds.
+    std::vector<std::string> paths;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
+        [](dl_phdr_info* info, size_t, void* out) {
             if (info->dlpi_name && info->dlpi_name[0] == '/')
-                if (void* h = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
             return 0;
         },
-        nullptr);
+        &paths);
+    for (const std::string& path : paths)
+        if (void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
 }
 
 Vector2 FromTouch(float fx, float fy) {
-    return {fx * static_cast<float>(Screen::width), (1.0f - fy) * static_cast<float>(Screen::height)};
+    return {fx * static_cast<float>(Screen::width),
+            (1.0f - fy) * static_cast<float>(Screen::height)};
 }
 }  // namespace
 
@@ -107,7 +129,8 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
     struct Attempt {
         int profile, major, minor;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+    const Attempt attempts[] = {desc.preferGLES ? es : core, desc.preferGLES ? core : es};
     std::string why;
     for (const Attempt& a : attempts) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
@@ -115,8 +138,8 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                    desc.height, flags);
+        s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, desc.width, desc.height, flags);
         if (!s.window) {
             why = SDL_GetError();
             continue;
@@ -154,7 +177,9 @@ void Window::Close() {
     s = WindowState{};
 }
 
-bool Window::isOpen() { return W().window != nullptr; }
+bool Window::isOpen() {
+    return W().window != nullptr;
+}
 
 std::string Window::videoDriver() {
     const char* d = W().window ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -185,18 +210,26 @@ bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    open = false;
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    SyncScreen();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || s.fingerDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    s.fingerDown)
+                    break;
                 s.mouseDown = true;
                 Input::PushPointerDown(FromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !s.mouseDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !s.mouseDown)
+                    break;
                 s.mouseDown = false;
                 Input::PushPointerUp(FromWindow(e.button.x, e.button.y));
                 break;
@@ -222,14 +255,17 @@ bool Window::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat)
-                    if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode); k != KeyCode::None)
+                    if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+                        k != KeyCode::None)
                         Input::PushKeyDown(k);
                 break;
             case SDL_KEYUP:
-                if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode); k != KeyCode::None)
+                if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+                    k != KeyCode::None)
                     Input::PushKeyUp(k);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     SyncScreen();

@@ -7,10 +7,12 @@
 namespace Engine {
 
 struct WindowDesc {
-    int width = 540;    ///< in screen points (the drawable is larger on a high-DPI screen)
+    int width = 540;  ///< in screen points (the drawable is larger on a high-DPI screen)
     int height = 960;
     std::string title = "Upfloat";
     bool hidden = false;
+    /// Try a GLES 3.0 context before GL 3.3 core (the phone's API, for tests on the desktop).
+    bool preferGLES = false;
 };
 
 class Window {

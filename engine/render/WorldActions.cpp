@@ -39,9 +39,12 @@ bool ReadWorldPoint(const nlohmann::json& j, const char* what, std::string& erro
     return true;
 }
 
-Vector3 Point(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+Vector3 Point(const nlohmann::json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
 
-/// Screen pixels of a world point through the main camera, or false (logged) when it cannot be seen.
+/// Screen pixels of a world point through the main camera, or false (logged) when it cannot be
+/// seen.
 bool Project(Vector3 world, const char* action, Vector2& out) {
     Camera* cam = Camera::main();
     if (!cam) {
@@ -78,7 +81,9 @@ struct Actions {
     Actions() {
         Script::RegisterAction(
             "tapWorld",
-            [](const nlohmann::json& a, std::string& error) { return ReadWorldPoint(a["tapWorld"], "tapWorld", error); },
+            [](const nlohmann::json& a, std::string& error) {
+                return ReadWorldPoint(a["tapWorld"], "tapWorld", error);
+            },
             [](const nlohmann::json& a) {
                 Vector2 p;
                 if (!Project(Point(a["tapWorld"]), "tapWorld", p)) return;
@@ -98,16 +103,20 @@ struct Actions {
                         error = "unknown dragWorld field \"" + k + "\"";
                         return false;
                     }
-                if (v.contains("seconds") && (!v["seconds"].is_number() || v["seconds"].get<double>() < 0)) {
+                if (v.contains("seconds") &&
+                    (!v["seconds"].is_number() || v["seconds"].get<double>() < 0)) {
                     error = "\"seconds\" of a dragWorld must be 0 or more";
                     return false;
                 }
-                return ReadWorldPoint(v["from"], "from", error) && ReadWorldPoint(v["to"], "to", error);
+                return ReadWorldPoint(v["from"], "from", error) &&
+                       ReadWorldPoint(v["to"], "to", error);
             },
             [](const nlohmann::json& a) {
                 const auto& v = a["dragWorld"];
                 Vector2 from, to;
-                if (!Project(Point(v["from"]), "dragWorld", from) || !Project(Point(v["to"]), "dragWorld", to)) return;
+                if (!Project(Point(v["from"]), "dragWorld", from) ||
+                    !Project(Point(v["to"]), "dragWorld", to))
+                    return;
                 double secs = v.contains("seconds") ? v["seconds"].get<double>() : 0.3;
                 int64_t span = std::llround(secs * static_cast<double>(Time::TicksPerSecond));
                 Input::PushPointerDown(from);
@@ -115,7 +124,8 @@ struct Actions {
                 AdvanceDrags();
             });
         // After the script's own actions (-200), before input is applied (-100).
-        World::AddHook(Stage::FrameBegin, [] { AdvanceDrags(); }, -150);
+        World::AddHook(
+            Stage::FrameBegin, [] { AdvanceDrags(); }, -150);
         World::AddHook(Stage::Reset, [] { Drags().clear(); });
     }
 };

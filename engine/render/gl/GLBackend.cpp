@@ -66,9 +66,11 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
     return s;
 }
 
-bool Build(Program& p, const char* name, const char* vs, const char* fs, bool gles, std::string& error) {
-    const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                  : "#version 330 core\n";
+bool Build(Program& p, const char* name, const char* vs, const char* fs, bool gles,
+           std::string& error) {
+    const std::string head = gles
+                                 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                 : "#version 330 core\n";
     std::string e;
     GLuint v = Compile(GL_VERTEX_SHADER, head + vs, e);
     if (!v) {
@@ -98,15 +100,21 @@ bool Build(Program& p, const char* name, const char* vs, const char* fs, bool gl
     return true;
 }
 
-void SetMat4(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+void SetMat4(GLint loc, const Matrix4x4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
 void SetMat3(GLint loc, const Matrix4x4& m) {
     // The normal matrix: inverse transpose of the upper 3x3.
     Matrix4x4 n = m.inverse().transpose();
     float a[9] = {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
     glUniformMatrix3fv(loc, 1, GL_FALSE, a);
 }
-void SetVec3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
-void SetColor(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+void SetVec3(GLint loc, Vector3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetColor(GLint loc, Color c) {
+    glUniform4f(loc, c.r, c.g, c.b, c.a);
+}
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -143,6 +151,9 @@ struct GLBackend::Impl {
     GLuint white = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
+    // the same format, which the window's framebuffer need not be.
+    GLuint resolveFbo = 0, resolveColor = 0;
     int fboW = 0, fboH = 0, samples = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     size_t spriteCapacity = 0;
@@ -166,10 +177,13 @@ struct GLBackend::Impl {
         for (GLuint p : progs) glDeleteProgram(p);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &shadowTex);
-        if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
+        if (!glyphPages.empty())
+            glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteFramebuffers(1, &sceneFbo);
         glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteFramebuffers(1, &resolveFbo);
+        glDeleteRenderbuffers(1, &resolveColor);
         glDeleteRenderbuffers(1, &sceneDepth);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteVertexArrays(1, &spriteVao);
@@ -184,21 +198,27 @@ struct GLBackend::Impl {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
                      m.vertices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, hullNormal)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, hullNormal)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
         g.count = static_cast<GLsizei>(m.indices.size());
         glBindVertexArray(0);
         return meshes.emplace(&m, g).first->second;
@@ -214,8 +234,8 @@ struct GLBackend::Impl {
         unsigned char* px = full.empty() ? nullptr : stbi_load(full.c_str(), &w, &h, &n, 4);
         GLuint t = white;
         if (!px) {
-            Log::Warning("texture '" + path + "' cannot be read" + (error.empty() ? "" : ": " + error) +
-                         "; drawing it white");
+            Log::Warning("texture '" + path + "' cannot be read" +
+                         (error.empty() ? "" : ": " + error) + "; drawing it white");
         } else {
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
@@ -252,7 +272,8 @@ struct GLBackend::Impl {
             if (glyphVersions[i] == p.version || p.pixels.empty()) continue;
             glyphVersions[i] = p.version;
             glBindTexture(GL_TEXTURE_2D, glyphPages[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         p.pixels.data());
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -270,10 +291,26 @@ struct GLBackend::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" + std::to_string(h));
+            Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" +
+                       std::to_string(h));
+        if (samples > 0) {
+            if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
+            if (!resolveColor) glGenRenderbuffers(1, &resolveColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      resolveColor);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("the resolve framebuffer is incomplete at " + std::to_string(w) + "x" +
+                           std::to_string(h));
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
 };
 
@@ -286,8 +323,9 @@ bool GLBackend::Init(std::string& error) {
     gles_ = s.gles = !epoxy_is_desktop_gl();
     int version = epoxy_gl_version();
     if ((gles_ && version < 30) || (!gles_ && version < 33)) {
-        error = "OpenGL " + std::string(gles_ ? "ES 3.0" : "3.3") + " or newer is needed, this context has " +
-                std::to_string(version / 10) + "." + std::to_string(version % 10);
+        error = "OpenGL " + std::string(gles_ ? "ES 3.0" : "3.3") +
+                " or newer is needed, this context has " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
         impl_.reset();
         return false;
     }
@@ -313,8 +351,8 @@ bool GLBackend::Init(std::string& error) {
 
     glGenTextures(1, &s.shadowTex);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -343,9 +381,11 @@ bool GLBackend::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -453,7 +493,8 @@ void GLBackend::DrawScene() {
             bmax = Vector3::Max(bmax, hi);
         }
     }
-    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(s.opaque.begin(), s.opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(s.transparent.begin(), s.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
@@ -461,7 +502,8 @@ void GLBackend::DrawScene() {
     struct {
         Color color = Light::Defaults::color, ambientSky = Light::Defaults::ambientSky,
               ambientGround = Light::Defaults::ambientGround;
-        float intensity = Light::Defaults::intensity, shadowStrength = Light::Defaults::shadowStrength,
+        float intensity = Light::Defaults::intensity,
+              shadowStrength = Light::Defaults::shadowStrength,
               ambientIntensity = Light::Defaults::ambientIntensity;
         bool shadows = true;
         Vector3 dir = Light::Defaults::direction.normalized();
@@ -567,19 +609,27 @@ void GLBackend::DrawScene() {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         int mark = 0;
+        // The drawn meshes of an outlined body: the enabled renderers on its object or below.
+        // A walk up from each drawn renderer allocates nothing, unlike collecting children.
+        auto below = [](const MeshRenderer* r, const Transform* root) {
+            for (const Transform* t = r->transform(); t; t = t->parent())
+                if (t == root) return true;
+            return false;
+        };
         auto drawParts = [&](Outline* o, float widthPerDepth) {
             glUniform1f(s.outline["uWidthPerDepth"], widthPerDepth);
-            for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-                if (!r->enabled()) continue;
-                GpuMesh& g = s.Upload(ProceduralMesh(r->meshKey()));
-                Matrix4x4 model = r->meshToWorldMatrix();
-                SetMat4(s.outline["uModel"], model);
-                SetMat3(s.outline["uNormalMat"], model);
-                glBindVertexArray(g.vao);
-                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
-                if (widthPerDepth > 0) ++stats_.outlines;
-            }
+            for (const auto* list : {&s.opaque, &s.transparent})
+                for (const DrawItem& d : *list) {
+                    if (!below(d.renderer, o->transform())) continue;
+                    GpuMesh& g = s.Upload(*d.mesh);
+                    const Matrix4x4& model = d.model;
+                    SetMat4(s.outline["uModel"], model);
+                    SetMat3(s.outline["uNormalMat"], model);
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                    ++stats_.drawCalls;
+                    if (widthPerDepth > 0) ++stats_.outlines;
+                }
         };
         for (Outline* o : EnabledList<Outline>::Items()) {
             if (o->IsDestroyed()) continue;
@@ -629,14 +679,18 @@ void GLBackend::DrawScene() {
         }
         s.batches.push_back({static_cast<GLint>(s.spriteVerts.size()), 0, mode, tex, additive});
     };
-    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud,
-                    Color ca, Color cb) {
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc,
+                    Vector2 ud, Color ca, Color cb) {
         // a-b-c-d around the quad; colour ca at a and d, cb at b and c.
         auto v = [&](Vector3 p, Vector2 uv, Color col) {
             s.spriteVerts.push_back({p.x, p.y, p.z, uv.x, uv.y, col.r, col.g, col.b, col.a});
         };
-        v(a, ua, ca); v(b, ub, cb); v(c, uc, cb);
-        v(a, ua, ca); v(c, uc, cb); v(d, ud, ca);
+        v(a, ua, ca);
+        v(b, ub, cb);
+        v(c, uc, cb);
+        v(a, ua, ca);
+        v(c, uc, cb);
+        v(d, ud, ca);
         s.batches.back().count += 6;
     };
 
@@ -650,12 +704,14 @@ void GLBackend::DrawScene() {
             float f0 = static_cast<float>(i) / static_cast<float>(n - 1);
             float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
             Vector3 along = (p1 - p0).normalized();
-            Vector3 side = Vector3::Cross(along, (camPos - (p0 + p1) * 0.5f).normalized()).normalized();
+            Vector3 side =
+                Vector3::Cross(along, (camPos - (p0 + p1) * 0.5f).normalized()).normalized();
             float w0 = Mathf::Lerp(line->startWidth, line->endWidth, f0) * 0.5f;
             float w1 = Mathf::Lerp(line->startWidth, line->endWidth, f1) * 0.5f;
             Color c0 = Color::Lerp(line->startColor, line->endColor, f0) * tint;
             Color c1 = Color::Lerp(line->startColor, line->endColor, f1) * tint;
-            quad(p0 - side * w0, p1 - side * w1, p1 + side * w1, p0 + side * w0, {0, 0}, {1, 0}, {1, 1}, {0, 1}, c0, c1);
+            quad(p0 - side * w0, p1 - side * w1, p1 + side * w1, p0 + side * w0, {0, 0}, {1, 0},
+                 {1, 1}, {0, 1}, c0, c1);
         }
     }
 
@@ -663,7 +719,8 @@ void GLBackend::DrawScene() {
     for (ParticleSystem* p : EnabledList<ParticleSystem>::Items())
         if (!p->IsDestroyed() && p->particleCount() > 0)
             s.systems.push_back({Vector3::Dot(p->transform()->position() - camPos, camFwd), p});
-    std::sort(s.systems.begin(), s.systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(s.systems.begin(), s.systems.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
     for (auto& [dist, p] : s.systems) {
         GLuint tex = p->material.texture.empty() ? 0 : s.Texture(p->material.texture);
@@ -676,7 +733,8 @@ void GLBackend::DrawScene() {
             float half = q.size * p->SizeAt(f) * 0.5f;
             Vector3 c0 = local ? toWorld.MultiplyPoint3x4(q.position) : q.position;
             Vector3 rx = right * half, uy = up * half;
-            quad(c0 - rx - uy, c0 + rx - uy, c0 + rx + uy, c0 - rx + uy, {0, 0}, {1, 0}, {1, 1}, {0, 1}, c, c);
+            quad(c0 - rx - uy, c0 + rx - uy, c0 + rx + uy, c0 - rx + uy, {0, 0}, {1, 0}, {1, 1},
+                 {0, 1}, c, c);
             ++stats_.particles;
         }
     }
@@ -702,8 +760,10 @@ void GLBackend::DrawScene() {
             const Color col = fill ? t->color : t->outlineColor;
             for (const TextQuad& q : s.quads) {
                 beginBatch(1, s.GlyphPage(q.page), false);
-                Vector3 a = m.MultiplyPoint3x4({q.x0 + ox, q.y0 + oy, 0}), b = m.MultiplyPoint3x4({q.x1 + ox, q.y0 + oy, 0});
-                Vector3 c = m.MultiplyPoint3x4({q.x1 + ox, q.y1 + oy, 0}), d = m.MultiplyPoint3x4({q.x0 + ox, q.y1 + oy, 0});
+                Vector3 a = m.MultiplyPoint3x4({q.x0 + ox, q.y0 + oy, 0}),
+                        b = m.MultiplyPoint3x4({q.x1 + ox, q.y0 + oy, 0});
+                Vector3 c = m.MultiplyPoint3x4({q.x1 + ox, q.y1 + oy, 0}),
+                        d = m.MultiplyPoint3x4({q.x0 + ox, q.y1 + oy, 0});
                 quad(a, b, c, d, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}, {q.u0, q.v0}, col, col);
             }
         }
@@ -716,7 +776,8 @@ void GLBackend::DrawScene() {
         const size_t bytes = s.spriteVerts.size() * sizeof(SpriteVtx);
         if (bytes > s.spriteCapacity) {
             s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.spriteCapacity), nullptr,
+                         GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.spriteVerts.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -731,8 +792,10 @@ void GLBackend::DrawScene() {
             if (b.count == 0) continue;
             glUniform1i(s.sprite["uMode"], b.mode);
             glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : s.white);
-            if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (b.additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
             ++stats_.drawCalls;
         }
@@ -743,6 +806,12 @@ void GLBackend::DrawScene() {
 void GLBackend::Present() {
     Impl& s = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    if (s.resolveFbo) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+        glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -24,7 +25,9 @@ namespace {
 
 constexpr Color Dark{0.1f, 0.1f, 0.1f, 1};
 
-int Byte(float c) { return static_cast<int>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
+int Byte(float c) {
+    return static_cast<int>(std::lround(Mathf::Clamp01(c) * 255.0f));
+}
 
 void ExpectColor(Rgb p, Color c, int tolerance, const std::string& what) {
     EXPECT_NEAR(p.r, Byte(c.r), tolerance) << what;
@@ -32,7 +35,9 @@ void ExpectColor(Rgb p, Color c, int tolerance, const std::string& what) {
     EXPECT_NEAR(p.b, Byte(c.b), tolerance) << what;
 }
 
-float Luminance(Rgb p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
+float Luminance(Rgb p) {
+    return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
+}
 
 /// Angle between two hues (degrees, 0..180).
 float HueDistance(float a, float b) {
@@ -57,13 +62,14 @@ TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
 
     // Each prop shows its own colour where the camera projects its centre: drawing and camera
     // maths agree, and lighting keeps colours recognisable.
-    const char* props[] = {"Crate", "Barrel", "Ball", "Balloon", "Puppet/Torso", "Floor"};
+    const char* props[] = {"Crate", "Barrel", "Ball", "Balloon", "Puppet/Ragdoll/Torso", "Floor"};
     for (const char* name : props) {
         GameObject* go = GameObject::Find(name);
         ASSERT_NE(go, nullptr) << name;
         const Color c = go->GetComponent<MeshRenderer>()->material.color;
         Vector3 point = go->transform()->position();
-        if (std::string(name) == "Floor") point += Vector3{1.5f, 0.3f, -1.2f};  // its top, clear of props
+        if (std::string(name) == "Floor")
+            point += Vector3{1.5f, 0.3f, -1.2f};  // its top, clear of props
         const Rgb p = AtWorld(point);
         EXPECT_LT(HueDistance(Hue(p.r, p.g, p.b), Hue(c.r, c.g, c.b)), 15.0f)
             << name << " drew " << p.r << "," << p.g << "," << p.b;
@@ -85,7 +91,8 @@ TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
         for (float y = lo.y; y <= hi.y; y += 1)
             for (float x = lo.x; x <= hi.x; x += 1) {
                 Rgb p = At(x, y);
-                if (std::abs(p.r - Byte(c.r)) <= tolerance && std::abs(p.g - Byte(c.g)) <= tolerance &&
+                if (std::abs(p.r - Byte(c.r)) <= tolerance &&
+                    std::abs(p.g - Byte(c.g)) <= tolerance &&
                     std::abs(p.b - Byte(c.b)) <= tolerance)
                     ++n;
             }
@@ -133,14 +140,18 @@ TEST_F(DrawTest, ScreenCornersShowWhatTheCameraProjectsThere) {
         float x, y;
         Color color;
     };
-    const Case cases[] = {{60, 60, {1, 0, 0, 1}}, {480, 60, {0, 1, 0, 1}}, {60, 900, {0, 0, 1, 1}},
-                          {480, 900, {1, 1, 0, 1}}, {270, 480, {1, 0, 1, 1}}};
+    const Case cases[] = {{60, 60, {1, 0, 0, 1}},
+                          {480, 60, {0, 1, 0, 1}},
+                          {60, 900, {0, 0, 1, 1}},
+                          {480, 900, {1, 1, 0, 1}},
+                          {270, 480, {1, 0, 1, 1}}};
     for (const Case& c : cases)
-        MakeMesh("marker", MeshShape::Sphere, cam->ScreenToWorldPoint({c.x, c.y, 10}), {0.4f, 0.4f, 0.4f}, c.color,
-                 true);
+        MakeMesh("marker", MeshShape::Sphere, cam->ScreenToWorldPoint({c.x, c.y, 10}),
+                 {0.4f, 0.4f, 0.4f}, c.color, true);
     Draw();
     for (const Case& c : cases)
-        ExpectColor(At(c.x, c.y), c.color, 2, "marker at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        ExpectColor(At(c.x, c.y), c.color, 2,
+                    "marker at " + std::to_string(c.x) + "," + std::to_string(c.y));
 }
 
 TEST_F(DrawTest, ShadowDarkensTheFloorUnderABoxOnlyWhenOn) {
@@ -157,20 +168,24 @@ TEST_F(DrawTest, ShadowDarkensTheFloorUnderABoxOnlyWhenOn) {
         MakeMesh("Box", MeshShape::Box, {0, 0, 0}, {1.5f, 1, 1.5f}, {0.8f, 0.3f, 0.3f, 1});
         Draw();
         const float under = Luminance(AtWorld({0, -2, 0})), lit = Luminance(AtWorld({3, -2, 0}));
-        if (shadows) EXPECT_LT(under, lit * 0.8f) << under << " vs " << lit;
-        else EXPECT_NEAR(under, lit, lit * 0.03f);
+        if (shadows)
+            EXPECT_LT(under, lit * 0.8f) << under << " vs " << lit;
+        else
+            EXPECT_NEAR(under, lit, lit * 0.03f);
         TestWorld::TearDown();
     }
 }
 
 TEST_F(DrawTest, OutlineRimFollowsItsEnabledFlag) {
     MakeCamera();
-    MeshRenderer* ball = MakeMesh("Ball", MeshShape::Sphere, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0, 1}, true);
+    MeshRenderer* ball =
+        MakeMesh("Ball", MeshShape::Sphere, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0, 1}, true);
     Outline* rim = ball->gameObject()->AddComponent<Outline>();
     rim->color = {1, 0, 0, 1};
     rim->width = 20;  // pixels of a 1920-high screen: 10 here
     // An eye on the body: its own hull must not draw a rim on the face around it.
-    MeshRenderer* eye = MakeMesh("Eye", MeshShape::Sphere, {0, 0, -0.5f}, {0.2f, 0.2f, 0.2f}, {0, 0, 0, 1}, true);
+    MeshRenderer* eye =
+        MakeMesh("Eye", MeshShape::Sphere, {0, 0, -0.5f}, {0.2f, 0.2f, 0.2f}, {0, 0, 0, 1}, true);
     eye->transform()->SetParent(ball->transform());
     const Vector3 c = Camera::main()->WorldToScreenPoint({0, 0, 0});
     const float radius = Camera::main()->WorldToScreenPoint({0.5f, 0, 0}).x - c.x;
@@ -178,7 +193,8 @@ TEST_F(DrawTest, OutlineRimFollowsItsEnabledFlag) {
     Draw();
     ExpectColor(At(c.x + radius + 4, c.y), rim->color, 2, "rim beside the silhouette");
     for (float dx = 2; dx <= 16; dx += 1)  // past the eye's edge by about a rim's width
-        ExpectColor(At(c.x + eyeRadius + dx, c.y), ball->material.color, 2, "the body beside its eye");
+        ExpectColor(At(c.x + eyeRadius + dx, c.y), ball->material.color, 2,
+                    "the body beside its eye");
     rim->SetEnabled(false);
     Draw();
     ExpectColor(At(c.x + radius + 4, c.y), Dark, 2, "no rim when disabled");
@@ -186,12 +202,14 @@ TEST_F(DrawTest, OutlineRimFollowsItsEnabledFlag) {
 
 TEST_F(DrawTest, MaterialsAreValuesAndHiddenVariantsAreNotDrawn) {
     MakeCamera();
-    MeshRenderer* a = MakeMesh("A", MeshShape::Box, {-1.5f, 0, 0}, {1, 1, 1}, {0.9f, 0.2f, 0.2f, 1}, true);
+    MeshRenderer* a =
+        MakeMesh("A", MeshShape::Box, {-1.5f, 0, 0}, {1, 1, 1}, {0.9f, 0.2f, 0.2f, 1}, true);
     MeshRenderer* b = MakeMesh("B", MeshShape::Box, {1.5f, 0, 0}, {1, 1, 1}, {0, 0, 0, 1}, true);
     b->material = a->material;
     a->material.color = {0.2f, 0.2f, 0.9f, 1};  // swaps A only
     MeshRenderer* hidden = MakeMesh("C", MeshShape::Box, {0, 2, 0}, {1, 1, 1}, {1, 1, 1, 1}, true);
-    MeshRenderer* disabled = MakeMesh("D", MeshShape::Box, {0, -2, 0}, {1, 1, 1}, {1, 1, 1, 1}, true);
+    MeshRenderer* disabled =
+        MakeMesh("D", MeshShape::Box, {0, -2, 0}, {1, 1, 1}, {1, 1, 1, 1}, true);
     hidden->gameObject()->SetActive(false);
     disabled->SetEnabled(false);
     Draw();
@@ -204,10 +222,41 @@ TEST_F(DrawTest, MaterialsAreValuesAndHiddenVariantsAreNotDrawn) {
     ExpectColor(AtWorld({0, 2, 0}), {1, 1, 1, 1}, 2, "variant shown again");
 }
 
+TEST_F(DrawTest, TexturesTintTheSurfaceAndUnreadableOnesDrawWhite) {
+    struct Case {
+        const char* texture;
+        bool drawn;  // false: logged and drawn as if untextured
+    };
+    const Case cases[] = {{"Textures/Gem.png", true},
+                          {"Textures/NoSuchImage.png", false},
+                          {"../../outside/the/assets.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        TestWorld::SetUp();
+        MakeCamera();
+        MeshRenderer* box =
+            MakeMesh("Box", MeshShape::Box, {0, 0, 0}, {3, 3, 0.1f}, {1, 1, 1, 1}, true);
+        box->material.texture = c.texture;
+        Draw();
+        const Rgb p = AtWorld({0, 0, 0});
+        if (c.drawn) {
+            EXPECT_NEAR(Hue(p.r, p.g, p.b), 205, 20) << "the gem's blue";
+        } else {
+            ExpectColor(p, {1, 1, 1, 1}, 2, "white");
+            bool logged = false;
+            for (const auto& r : Trace::Of("log"))
+                logged |= r["text"].get<std::string>().find(c.texture) != std::string::npos;
+            EXPECT_TRUE(logged) << "the log names the texture";
+        }
+        TestWorld::TearDown();
+    }
+}
+
 TEST_F(DrawTest, TransparentSurfacesShowWhatLiesBehind) {
     MakeCamera();
     MakeMesh("Back", MeshShape::Box, {0, 0, 3}, {3, 3, 0.2f}, {1, 0, 0, 1}, true);
-    MeshRenderer* glass = MakeMesh("Glass", MeshShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 0.5f}, true);
+    MeshRenderer* glass =
+        MakeMesh("Glass", MeshShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 0.5f}, true);
     glass->material.transparent = true;
     Draw();
     ExpectColor(AtWorld({0, 0, 0}), {0.5f, 0, 0.5f, 1}, 4, "half blue over red");
@@ -256,11 +305,38 @@ TEST_F(DrawTest, LabelAnchorPlacesTheTextBlock) {
         for (int x = 0; x < Screen::width; x += 2) {
             Rgb p = At(static_cast<float>(x), static_cast<float>(y));
             if (p.r < 200) continue;
-            const bool belowRight = static_cast<float>(x) >= o.x - 2 && static_cast<float>(y) <= o.y + 2;
+            const bool belowRight =
+                static_cast<float>(x) >= o.x - 2 && static_cast<float>(y) <= o.y + 2;
             (belowRight ? right : wrong) += 1;
         }
     EXPECT_GT(right, 200);
     EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// The phone's API: every shader and the frame's framebuffers work on a GLES 3.0 context too.
+class GlesDrawTest : public RenderTest {
+protected:
+    static void SetUpTestSuite() { OpenWindow(true); }
+};
+
+TEST_F(GlesDrawTest, ShowcaseDrawsOnGles) {
+    ASSERT_TRUE(Renderer::isGLES());
+    std::string error;
+    ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("showcase", error)) << error;
+    Draw();
+    ExpectColor(At(270, 959.5f), RenderSettings::skybox.Evaluate(1 - 0.5f / 960), 3, "sky");
+    GameObject* ball = GameObject::Find("Ball");
+    const Color c = ball->GetComponent<MeshRenderer>()->material.color;
+    const Rgb p = AtWorld(ball->transform()->position());
+    EXPECT_LT(HueDistance(Hue(p.r, p.g, p.b), Hue(c.r, c.g, c.b)), 15.0f);
+    EXPECT_GT(Renderer::msaaSamples(), 0) << "edges are multisampled";
 }
 
 }  // namespace

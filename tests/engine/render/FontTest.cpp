@@ -15,11 +15,11 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
     const Case cases[] = {
         {"A关卡 12", U"A关卡 12"},
         {"钻石不足！！", U"钻石不足！！"},
-        {"\xF0\x9F\x8E\x88", U"\U0001F388"},                // four bytes
-        {"a\xE5\x85", U"a\uFFFD\uFFFD"},                     // cut short: each byte replaced
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                       // overlong slash
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},             // a surrogate
-        {"x\x80y", U"x\uFFFDy"},                             // stray continuation byte
+        {"\xF0\x9F\x8E\x88", U"\U0001F388"},      // four bytes
+        {"a\xE5\x85", U"a\uFFFD\uFFFD"},          // cut short: each byte replaced
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong slash
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"x\x80y", U"x\uFFFDy"},                  // stray continuation byte
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.text;
 }
@@ -55,7 +55,8 @@ TEST_F(FontTest, GlyphsAreRasterisedIntoTheAtlasOnce) {
     int covered = 0;
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x)
-            covered += page.pixels[static_cast<size_t>(g.atlasY + y) * page.width + g.atlasX + x] > 128;
+            covered +=
+                page.pixels[static_cast<size_t>(g.atlasY + y) * page.width + g.atlasX + x] > 128;
     EXPECT_GT(covered, g.width * g.height / 8);
 
     // Cached: same object, no new pixels.

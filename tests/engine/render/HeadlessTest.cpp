@@ -59,7 +59,8 @@ TEST_F(HeadlessRenderTest, RayThroughAProjectedCentreHitsThatObjectFirst) {
     ASSERT_FALSE(Renderer::hasGL());
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    for (const char* name : {"Crate", "Barrel", "Ball", "Balloon", "Gem", "Puppet/Head", "Puppet/Torso"}) {
+    for (const char* name : {"Crate", "Barrel", "Ball", "Balloon", "Gem", "Puppet/Ragdoll/Head",
+                             "Puppet/Ragdoll/Torso"}) {
         GameObject* target = GameObject::Find(name);
         ASSERT_NE(target, nullptr) << name;
         const Vector3 screen = cam->WorldToScreenPoint(target->transform()->position());
@@ -72,7 +73,8 @@ TEST_F(HeadlessRenderTest, RayThroughAProjectedCentreHitsThatObjectFirst) {
                 nearestT = *t;
             }
         ASSERT_NE(nearest, nullptr) << name << ": the ray met nothing";
-        EXPECT_EQ(nearest->gameObject(), target) << name << ": hit " << nearest->gameObject()->name << " first";
+        EXPECT_EQ(nearest->gameObject(), target)
+            << name << ": hit " << nearest->gameObject()->name << " first";
     }
 }
 
@@ -144,8 +146,9 @@ TEST_F(HeadlessRenderTest, OverLifetimeKeysBlendFromBirthToDeath) {
     struct Case {
         float f, alpha, green, size;
     };
-    for (const Case& c : {Case{0, 1, 1, 1}, Case{0.25f, 0.75f, 0.75f, 1.5f}, Case{0.5f, 0.5f, 0.5f, 2},
-                          Case{0.75f, 0.25f, 0.25f, 1}, Case{1, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{0, 1, 1, 1}, Case{0.25f, 0.75f, 0.75f, 1.5f}, Case{0.5f, 0.5f, 0.5f, 2},
+          Case{0.75f, 0.25f, 0.25f, 1}, Case{1, 0, 0, 0}}) {
         EXPECT_NEAR(p->ColorAt(c.f).a, c.alpha, 1e-5f) << c.f;
         EXPECT_NEAR(p->ColorAt(c.f).g, c.green, 1e-5f) << c.f;
         EXPECT_NEAR(p->SizeAt(c.f), c.size, 1e-5f) << c.f;

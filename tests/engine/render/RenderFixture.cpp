@@ -21,9 +21,12 @@ float Hue(float r, float g, float b) {
     const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
     if (d <= 0) return 0;
     float h;
-    if (hi == r) h = std::fmod((g - b) / d, 6.0f);
-    else if (hi == g) h = (b - r) / d + 2.0f;
-    else h = (r - g) / d + 4.0f;
+    if (hi == r)
+        h = std::fmod((g - b) / d, 6.0f);
+    else if (hi == g)
+        h = (b - r) / d + 2.0f;
+    else
+        h = (r - g) / d + 4.0f;
     h *= 60.0f;
     return h < 0 ? h + 360.0f : h;
 }
@@ -33,16 +36,19 @@ float Saturation(float r, float g, float b) {
     return hi <= 0 ? 0 : (hi - lo) / hi;
 }
 
-void RenderTest::SetUpTestSuite() {
+void RenderTest::OpenWindow(bool gles) {
     // Always the offscreen driver: the same pixels with or without a desktop.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowDesc desc;
     desc.hidden = true;
+    desc.preferGLES = gles;
     openError.clear();
     if (!Window::Open(desc, openError) && openError.empty()) openError = "the window did not open";
 }
 
-void RenderTest::TearDownTestSuite() { Window::Close(); }
+void RenderTest::TearDownTestSuite() {
+    Window::Close();
+}
 
 void RenderTest::SetUp() {
     TestWorld::SetUp();
@@ -60,8 +66,11 @@ void RenderTest::Draw() {
 
 Rgb RenderTest::At(float x, float y) const {
     const int px = std::clamp(static_cast<int>(x), 0, width - 1);
-    const int row = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);  // pixels are top row first
-    const uint8_t* p = &pixels[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4];
+    const int row =
+        std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);  // pixels are top row first
+    const uint8_t* p =
+        &pixels[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(px)) *
+                4];
     return {p[0], p[1], p[2]};
 }
 
@@ -80,8 +89,8 @@ Camera* RenderTest::MakeCamera(Color background) {
     return cam;
 }
 
-MeshRenderer* RenderTest::MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size, Color color,
-                                   bool unlit) {
+MeshRenderer* RenderTest::MakeMesh(const char* name, MeshShape shape, Vector3 position,
+                                   Vector3 size, Color color, bool unlit) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetPosition(position);
     MeshRenderer* r = go->AddComponent<MeshRenderer>();

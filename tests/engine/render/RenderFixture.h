@@ -29,7 +29,9 @@ float Saturation(float r, float g, float b);
 
 class RenderTest : public TestWorld {
 protected:
-    static void SetUpTestSuite();
+    static void SetUpTestSuite() { OpenWindow(false); }
+    /// Opens the shared hidden window, on a GLES 3.0 context when `gles`.
+    static void OpenWindow(bool gles);
     static void TearDownTestSuite();
     void SetUp() override;
 
@@ -43,8 +45,8 @@ protected:
     /// background (the sky is switched off).
     static Camera* MakeCamera(Color background = {0.1f, 0.1f, 0.1f, 1});
     /// A mesh at a position with an unlit or lit colour.
-    static MeshRenderer* MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size, Color color,
-                                  bool unlit = false);
+    static MeshRenderer* MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size,
+                                  Color color, bool unlit = false);
 
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;

@@ -67,7 +67,8 @@ TEST_F(WorldActionsTest, DragWorldRunsFromOneProjectedPointToTheOther) {
     Play(R"([{"at": 0.2, "dragWorld": {"from": [-2, 0, 0], "to": [2, 1, 0], "seconds": 0.3}}])");
     RunUntil(0.35);
     EXPECT_TRUE(Input::GetMouseButton(0)) << "held while dragging";
-    const Vector3 from = camera->WorldToScreenPoint({-2, 0, 0}), to = camera->WorldToScreenPoint({2, 1, 0});
+    const Vector3 from = camera->WorldToScreenPoint({-2, 0, 0}),
+                  to = camera->WorldToScreenPoint({2, 1, 0});
     EXPECT_GT(Input::mousePosition().x, from.x);
     EXPECT_LT(Input::mousePosition().x, to.x);
     RunUntil(1.0);
