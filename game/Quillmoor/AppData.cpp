@@ -160,9 +160,14 @@ AppData& AppData::Instance() {
     std::string problems;
     loaded.emplace(FromJson(text, problems));
     if (!problems.empty()) {
-        Engine::Log::Warning(std::string("AppData: the stored record under \"") + Key +
-                             "\" is damaged (" + problems +
-                             "); those members keep their defaults. The stored text was: " + text);
+        // The damaged text stays in the store beside the repaired record, as the save records do.
+        const std::string backup = std::string(Key) + BackupSuffix;
+        Engine::PlayerPrefs::SetString(backup, text);
+        Engine::Log::Warning(
+            std::string("AppData: the stored record under \"") + Key + "\" is damaged (" +
+            problems +
+            "); those members keep their defaults, and the stored text is kept under \"" + backup +
+            "\": " + text);
         if (loaded->id.empty()) loaded->id = NewId(Engine::SystemInfo::deviceUniqueIdentifier());
     }
     return *loaded;

@@ -27,6 +27,8 @@ public:
     bool isShakeOn = true;
 
     static constexpr const char* Key = "AppData";
+    /// Appended to the key of a damaged stored text, which is kept there.
+    static constexpr const char* BackupSuffix = ".backup";
 
     /// The record of this process, read from the store on first use (a new one when none is
     /// stored).

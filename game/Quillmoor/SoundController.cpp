@@ -41,5 +41,6 @@ void SoundController::ChangeSoundSettings(bool isOn) {
 
 UPFLOAT_REGISTER(SoundController, "SoundController") {
     t.Field("SoundAudioSources", &SoundController::SoundAudioSources);
+    t.Handler("PlaySound", &SoundController::PlaySound);
     t.Handler("ChangeSoundSettings", &SoundController::ChangeSoundSettings);
 }

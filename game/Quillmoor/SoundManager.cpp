@@ -92,7 +92,8 @@ void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> ca
         sq.AppendCallback([this, track, id] {
             musicAudio->clip = track;
             musicId_ = id;
-            if (isMusicOn()) StartMusic();
+            // Play starts the new track from its beginning, also over the old one still sounding.
+            if (isMusicOn()) PlayMusic();
         });
         // Back to the master volume, so a lowered volume is not undone by a change of track.
         sq.Append(Fade(musicAudio.Get(), volume(), FadeSeconds));
@@ -105,8 +106,7 @@ void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> ca
     }
 }
 
-void SoundManager::StartMusic() {
-    if (!musicAudio->clip || musicAudio->isPlaying()) return;
+void SoundManager::PlayMusic() {
     musicAudio->Play();
     if (musicAudio->isPlaying()) TraceStarted(musicId_);
 }
@@ -135,10 +135,11 @@ bool SoundManager::isMusicOn() const {
 
 void SoundManager::SetIsMusicOn(bool value) {
     AppData::Instance().isMusicOn = value;
-    if (value)
-        StartMusic();
-    else
+    // Switching on starts the loaded track; one already playing goes on.
+    if (!value)
         musicAudio->Stop();
+    else if (musicAudio->clip && !musicAudio->isPlaying())
+        PlayMusic();
 }
 
 bool SoundManager::isEffectOn() const {
@@ -182,4 +183,9 @@ nlohmann::json FieldCodec<Quillmoor::SoundInfo>::Write(const Quillmoor::SoundInf
 
 UPFLOAT_REGISTER(Quillmoor::SoundManager, "SoundManager") {
     t.Field("soundInfos", &Quillmoor::SoundManager::soundInfos);
+    // The settings menu's switches, bound in the scene (and reachable from a script's call).
+    t.Handler("SetIsMusicOn", &Quillmoor::SoundManager::SetIsMusicOn);
+    t.Handler("SetIsEffectOn", &Quillmoor::SoundManager::SetIsEffectOn);
+    t.Handler("SetIsShakeOn", &Quillmoor::SoundManager::SetIsShakeOn);
+    t.Handler("SetVolume", &Quillmoor::SoundManager::SetVolume);
 }

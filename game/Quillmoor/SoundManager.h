@@ -68,7 +68,7 @@ public:
 
 private:
     const SoundInfo* Find(Enums::SoundId id) const;
-    void StartMusic();
+    void PlayMusic();
 
     Enums::SoundId musicId_ = Enums::SoundId::SoundBGM;
 };

@@ -4,7 +4,6 @@
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/SaveRecordsPort.h"
 
 using Engine::PlayerPrefs;
 
@@ -12,18 +11,10 @@ void SaveLoad::Awake() {
     if (I) return;
     I = this;
     LoadFromJson();
-    SaveRecordsPort::SetProvider(
-        {[] { return SaveLoad::I ? &SaveLoad::I->mergeTowerSave : nullptr; },
-         [] { return SaveLoad::I ? SaveLoad::I->playerProgress.currentLevel : 0; },
-         [] {
-             if (SaveLoad::I) SaveLoad::I->SaveToJson();
-         }});
 }
 
 void SaveLoad::OnDestroy() {
-    if (I != this) return;
-    I = nullptr;
-    SaveRecordsPort::SetProvider({});
+    if (I == this) I = nullptr;
 }
 
 void SaveLoad::Update() {

@@ -136,6 +136,7 @@ TEST_F(AppDataTest, ADamagedStoredRecordIsLoggedAndStillGetsAnIdentifier) {
     for (const auto& r : Engine::Trace::Of("log"))
         logged |= r["text"].get<std::string>().find("nickName") != std::string::npos;
     EXPECT_TRUE(logged);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("AppData.backup"), "{\"nickName\":3}");
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(SoundManagerTest, ChangingTrackFadesTheOldOneOutFirst) {
     Seconds(1.0);
     EXPECT_EQ(manager->musicAudio->clip->name(), "other");
     EXPECT_TRUE(manager->musicAudio->isPlaying());
+    EXPECT_EQ(Started(SoundId::转盘), 1);  // the new track started from its beginning
+    EXPECT_LT(manager->musicAudio->time(), 1.0f);
 }
 
 TEST_F(SoundManagerTest, MusicOffLoadsTheTrackWithoutPlayingAndSwitchingOnPlaysIt) {

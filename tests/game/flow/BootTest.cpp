@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -92,6 +95,19 @@ TEST_F(BootTest, ReadyBeforeTheTimedCallLoadsTheGameFromTheReadyHandler) {
     EXPECT_EQ(GlobalGameManager::I->currentV11AB, V11AB::V11BonusLevelsWithRV);
     EXPECT_EQ(GlobalGameManager::I->currentV20AB, V20AB::v20MergeRoom);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+TEST_F(BootTest, TheGameSceneStartsTheMusicAfterItsFadeIn) {
+    Boot(0.2);
+    Seconds(1.5);
+    double sceneUp = -1, music = -1;
+    for (const auto& r : Trace::Captured()) {
+        if (r["kind"] == "scene" && r["index"] == 1) sceneUp = r["t"];
+        if (r["kind"] == "sound" && r.contains("id") && r["id"] == 0 && music < 0) music = r["t"];
+    }
+    ASSERT_GE(sceneUp, 0);
+    ASSERT_GE(music, 0) << "the music never started";
+    EXPECT_NEAR(music - sceneUp, 0.5, 0.05);
 }
 
 TEST_F(BootTest, ReadyAfterTheGameSceneIsUpChangesTheVariantsInPlace) {
@@ -256,6 +272,29 @@ TEST_F(BootTest, ABootSceneWithoutItsSaveObjectReportsTheVariantItCannotApply) {
         reported |= r["text"].get<std::string>().find("SaveLoad") != std::string::npos;
     EXPECT_TRUE(reported);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+TEST(BootProgram, UpfloatBootsFromTheBootSceneAndRemoteConfigurationWinsOverTheCommandLine) {
+    const std::string dir = Engine::Testing::MakeTempDir("boot-run");
+    std::string out;
+    const int code = Engine::Testing::RunCommand(
+        Engine::Testing::UpfloatBinary() + " --headless --seconds 1 --data-dir " + dir +
+            " --variant V20=1 --remote MergeAndSound=3 --trace " + dir + "/trace.jsonl",
+        out);
+    ASSERT_EQ(code, 0) << out;
+    std::ifstream in(dir + "/trace.jsonl");
+    std::vector<std::string> story;
+    for (std::string line; std::getline(in, line);) {
+        const auto r = nlohmann::json::parse(line);
+        if (r["kind"] == "scene") story.push_back("scene " + std::to_string(r["index"].get<int>()));
+        if (r["kind"] == "log" && r["text"].get<std::string>().rfind("crxe", 0) == 0)
+            story.push_back(r["text"]);
+        if (r["kind"] == "haptic" && r.contains("enabled"))
+            story.push_back(r["enabled"] ? "haptics on" : "haptics off");
+    }
+    const std::vector<std::string> expected = {"scene 0", "crxev20Haptic", "haptics off",
+                                               "haptics on", "scene 1"};
+    EXPECT_EQ(story, expected);
 }
 
 TEST(BootVariantArgument, ParsesKeyAndIntegerAndNamesWhatIsWrong) {
