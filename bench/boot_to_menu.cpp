@@ -3,6 +3,8 @@
 // request on a warm pool, with the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -22,24 +24,6 @@
 #include "engine/core/World.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "services/local/LocalServices.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Engine;
@@ -94,9 +78,9 @@ void BM_EffectOnWarmPool(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) World::RunFrame(Time::FrameTicks);         // all idle again
     long plays = 0, playAllocs = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
+        const long before = Bench::Allocations();
         manager->Play(Enums::SoundId::戳破道具球);
-        playAllocs += allocations.load() - before;
+        playAllocs += Bench::Allocations() - before;
         ++plays;
         if (plays % 8 == 0) {
             state.PauseTiming();

@@ -6,6 +6,8 @@
 // Timing starts once the pile has come to rest: the steady step of a level in play.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocCounter.h"
+
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -30,24 +32,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/serial/Resources.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Engine;
@@ -299,10 +283,10 @@ int main(int argc, char** argv) {
                 active(*PhysicsWorld::I().world()), active(gRaw->world),
                 PhysicsWorld::I().world()->getDispatcher()->getNumManifolds(),
                 gRaw->world.getDispatcher()->getNumManifolds());
-    const long before = allocations.load();
+    const long before = Bench::Allocations();
     const int steady = 500;
     for (int i = 0; i < steady; ++i) OurStep();
-    const long allocs = (allocations.load() - before) / steady;
+    const long allocs = (Bench::Allocations() - before) / steady;
     std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6,
                 raw / kRounds * 1e6);
     std::printf("physics_overhead_ratio %.3f\n", ours / raw);

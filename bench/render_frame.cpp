@@ -3,6 +3,8 @@
 // glFinish so the time is the frame's whole cost and not just its submission. Heap allocations
 // of a steady frame are counted by a global operator new.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/AllocCounter.h"
 #include <epoxy/gl.h>
 
 #include <atomic>
@@ -18,20 +20,6 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace Engine;
@@ -73,13 +61,13 @@ int main(int argc, char** argv) {
     // The figures a report quotes: the mean of 300 steady frames.
     for (int i = 0; i < 30; ++i) DrawFrame();
     const int frames = 300;
-    const long allocatedBefore = allocations.load();
+    const long allocatedBefore = Bench::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) DrawFrame();
     const std::chrono::duration<double, std::milli> spent =
         std::chrono::steady_clock::now() - start;
     std::printf("frame_ms %.2f\ndraw_calls %d\nallocs_per_frame %ld\n", spent.count() / frames,
-                Renderer::stats().drawCalls, (allocations.load() - allocatedBefore) / frames);
+                Renderer::stats().drawCalls, (Bench::Allocations() - allocatedBefore) / frames);
     World::Reset();
     Window::Close();
     return 0;

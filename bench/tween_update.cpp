@@ -3,6 +3,8 @@
 // frame. Prints the heap allocations per steady-state frame and the cost per tween.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,24 +17,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Engine;
@@ -76,9 +60,9 @@ void Populate() {
 
 long AllocsPerFrame(int frames) {
     for (int i = 0; i < 10; ++i) World::RunFrame(Time::FrameTicks);  // reach steady state
-    long before = allocations.load();
+    long before = Bench::Allocations();
     for (int i = 0; i < frames; ++i) World::RunFrame(Time::FrameTicks);
-    return (allocations.load() - before) / frames;
+    return (Bench::Allocations() - before) / frames;
 }
 
 /// The frame's tween pass alone.
