@@ -14,8 +14,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--assets", o.assets, "Assets folder (else next to the executable or in the source tree)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--scene", o.scene,
-                   "Build index of the first scene (0 boot, 1 game, 2 reload, 3 UI pieces, 4 the renderer's showcase)")
-        ->check(CLI::NonNegativeNumber);
+                   "First scene, by build index or name (0 boot, 1 game, 2 reload, 3 ui, 4 physics, 5 showcase)")
+        ->type_name("N|NAME");
     auto* secs = app.add_option("--seconds", o.seconds, "Quit after this many unscaled seconds")
                      ->check(CLI::NonNegativeNumber);
     auto* frames = app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);

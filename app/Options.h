@@ -9,7 +9,7 @@ struct Options {
     uint32_t seed = 1;
     std::string dataDir;
     std::string assets;
-    int scene = 0;
+    std::string scene = "0";  ///< a build index or a scene name of the build list
     std::optional<double> seconds;
     std::optional<long> frames;
     std::string tracePath;

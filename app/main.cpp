@@ -87,11 +87,24 @@ int main(int argc, char** argv) {
 
     if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
-    if (opt.scene >= static_cast<int>(SceneManager::BuildList().size()))
-        return Fail("--scene " + std::to_string(opt.scene) + ": the build list has " +
-                        std::to_string(SceneManager::BuildList().size()) + " scenes",
-                    2);
-    if (!SceneManager::LoadSceneNow(opt.scene, error)) {
+    // A name stays right when the build list is reordered; an index is what a device build uses.
+    const auto& scenes = SceneManager::BuildList();
+    int sceneIndex = -1;
+    if (!opt.scene.empty() && opt.scene.find_first_not_of("0123456789") == std::string::npos) {
+        if (opt.scene.size() < 6) sceneIndex = std::stoi(opt.scene);
+        if (sceneIndex < 0 || sceneIndex >= static_cast<int>(scenes.size()))
+            return Fail("--scene " + opt.scene + ": the build list has " + std::to_string(scenes.size()) + " scenes",
+                        2);
+    } else {
+        for (size_t i = 0; i < scenes.size(); ++i)
+            if (scenes[i].name == opt.scene) sceneIndex = static_cast<int>(i);
+        if (sceneIndex < 0) {
+            std::string names;
+            for (const auto& info : scenes) names += (names.empty() ? "" : ", ") + info.name;
+            return Fail("--scene " + opt.scene + ": no scene of that name in the build list (" + names + ")", 2);
+        }
+    }
+    if (!SceneManager::LoadSceneNow(sceneIndex, error)) {
         // A failed build leaves its objects marked dead; they must go before the process's
         // statics do.
         World::Reset();

@@ -51,6 +51,7 @@ TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
         {"--headless --seconds 1 --frames 3", "excludes"},
         {"--headless --script " + dir + "/bad.json", "unknown action \"jump\""},
         {"--headless --scene 99 --seconds 0", "--scene 99"},
+        {"--headless --scene nowhere --seconds 0", "no scene of that name in the build list (boot, game"},
         {"--headless --variant V12=1", "V11, V13, V19 or V20"},
         {"--headless --variant V13=three", "'three'"},
         {"--headless --device-id \"\"", "--device-id"},

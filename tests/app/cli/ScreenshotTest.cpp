@@ -44,7 +44,7 @@ TEST(ScreenshotTest, WritesThePngAtTheWindowSizeWithoutADisplay) {
     for (const Case& c : cases) {
         const std::string file = dir + "/shot.png";
         std::string out;
-        ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.5 --screenshot " + file + " " + c.window), out), 0)
+        ASSERT_EQ(RunCommand(Headless("--scene showcase --at 0.5 --screenshot " + file + " " + c.window), out), 0)
             << c.window << ": " << out;
         EXPECT_EQ(PngSize(ReadBytes(file)), std::make_pair(c.width, c.height)) << c.window;
     }
@@ -55,8 +55,8 @@ TEST(ScreenshotTest, TheSameMomentGivesTheSamePicture) {
     const std::string dir = MakeTempDir("same");
     std::string out;
     for (const char* name : {"a", "b"})
-        ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.7 --screenshot " + dir + "/" + name + ".png"), out), 0) << out;
-    ASSERT_EQ(RunCommand(Headless("--scene 5 --at 0.2 --screenshot " + dir + "/c.png"), out), 0) << out;
+        ASSERT_EQ(RunCommand(Headless("--scene showcase --at 0.7 --screenshot " + dir + "/" + name + ".png"), out), 0) << out;
+    ASSERT_EQ(RunCommand(Headless("--scene showcase --at 0.2 --screenshot " + dir + "/c.png"), out), 0) << out;
     const auto a = ReadBytes(dir + "/a.png"), b = ReadBytes(dir + "/b.png"), c = ReadBytes(dir + "/c.png");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
@@ -66,7 +66,7 @@ TEST(ScreenshotTest, TheSameMomentGivesTheSamePicture) {
 TEST(ScreenshotTest, AnUnwritableFileIsAnErrorNotASilentSuccess) {
     std::string out;
     const std::string file = MakeTempDir("bad") + "/no/such/folder/shot.png";
-    EXPECT_EQ(RunCommand(Headless("--scene 5 --screenshot " + file), out), 1) << out;
+    EXPECT_EQ(RunCommand(Headless("--scene showcase --screenshot " + file), out), 1) << out;
     EXPECT_NE(out.find("cannot write the screenshot"), std::string::npos) << out;
 }
 

@@ -116,7 +116,7 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
         // The GL driver keeps allocations until exit; leaks are checked by the headless tests.
         const std::string cmd = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
                                 UpfloatBinary() + "' --assets '" + SourceAssets() +
-                                "' --data-dir '" + dir + "' --scene 3 --window " + res +
+                                "' --data-dir '" + dir + "' --scene ui --window " + res +
                                 " --screenshot '" + png + "' --at 0.2";
         std::string out;
         ASSERT_EQ(RunCommand(cmd, out), 0) << out;
