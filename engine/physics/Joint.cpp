@@ -39,6 +39,11 @@ bool Joint::Validate(std::string& error) {
         error = "connectedBody: the joint's own object has no Rigidbody";
         return false;
     }
+    // A joint to its own body is never built, so the part would hang loose without a word.
+    if (connectedBody.Get() == GetComponent<Rigidbody>()) {
+        error = "connectedBody: names the joint's own body; name the body it connects to";
+        return false;
+    }
     return true;
 }
 
