@@ -157,6 +157,20 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAllAreSavedLikeAnyChange) {
     EXPECT_EQ(PlayerPrefs::GetInt("d"), 4);
 }
 
+TEST_F(PrefsTest, StoreFileKeepsAWriteAheadLog) {
+    PlayerPrefs::SetInt("gem", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    // The journal mode is stored in the file, so a second reader sees what the store set.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 // The power-cut promise: once Save has returned, the value is on disk, even if the process dies
 // the next instant; what was set after it is gone.
 TEST_F(PrefsTest, SaveThenKillKeepsTheValueSetThenKillLosesIt) {
