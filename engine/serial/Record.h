@@ -14,7 +14,8 @@
 // Members may be integers, bools, 32-bit floats, strings, enums (as their numbers), std::vector
 // and std::array of those, and nested records. Integers are written in decimal, floats as the
 // shortest text that reads back as the same float, always with a decimal point (1.0, 0.1),
-// strings escaped as JSON requires (UTF-8 is kept as it is).
+// strings escaped as JSON requires (UTF-8 is kept as it is; a byte that is not UTF-8 is
+// written as U+FFFD, so the text always reads back).
 //
 // Reading never guesses: a member that is missing or of the wrong type keeps the value it had
 // and is reported; a fixed-size array of another length reads the elements both have and is

@@ -56,6 +56,14 @@ struct F {
     }
 };
 
+struct Str {
+    std::string s;
+    template <class V>
+    void Members(V&& v) {
+        v("s", s);
+    }
+};
+
 TEST(RecordJson, WritesMembersInDeclarationOrderAndReadsBack) {
     Sample s;
     s.count = -42;
@@ -98,6 +106,26 @@ TEST(RecordJson, FloatsUseTheShortestTextThatReadsBackTheSameFloat) {
         F f{value}, back;
         ASSERT_TRUE(RecordJson::Read(RecordJson::Write(f), back).ok());
         ASSERT_EQ(std::bit_cast<uint32_t>(back.f), std::bit_cast<uint32_t>(value)) << RecordJson::Write(f);
+    }
+}
+
+TEST(RecordJson, BytesThatAreNotUtf8AreWrittenAsReplacementsSoTheRecordStillReads) {
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"ok \xF0\x9F\x98\x80 钻", "ok \xF0\x9F\x98\x80 钻"},  // well formed, kept
+        {"a\xFF" "b", "a" + bad + "b"},
+        {"\x80", bad},                                       // a lone continuation byte
+        {"\xE9\x92", bad + bad},                             // cut off at the end
+        {"\xC0\xAF", bad + bad},                             // overlong
+        {"\xED\xA0\x80", bad + bad + bad},                   // a surrogate
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},        // beyond U+10FFFF
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(stored));
+        Str in{stored}, back;
+        RecordReadResult r = RecordJson::Read(RecordJson::Write(in), back);
+        EXPECT_TRUE(r.ok()) << r.Describe();
+        EXPECT_EQ(back.s, expected);
     }
 }
 
