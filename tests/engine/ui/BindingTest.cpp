@@ -82,7 +82,7 @@ TEST_F(BindingTest, BadBindingsAreLoadErrorsNamingThePlace) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(World::SceneObjects().empty()) << "a failed load leaves nothing built";
     }
-    // The same scene with sound bindings loads: the faults above are the bindings' own.
+    // The same scene with valid bindings loads: the faults above are the bindings' own.
     World::Reset();
     EXPECT_EQ(LoadWith(R"([{"target": )" + label + R"(, "method": "SetText", "arg": "ok"}])",
                        R"([{"target": {"ref": "label", "component": "Text"}, "method": "SetText", "arg": "on"}])"),
