@@ -48,6 +48,7 @@ TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
     const Case cases[] = {
         {"--headless --no-such-flag", "no-such-flag"},
         {"--headless --seconds -3", "seconds"},
+        {"--headless --seconds 1e30", "seconds"},
         {"--headless --seconds 1 --frames 3", "excludes"},
         {"--headless --script " + dir + "/bad.json", "unknown action \"jump\""},
         {"--headless --scene 99 --seconds 0", "--scene 99"},
