@@ -153,6 +153,9 @@ void LocalChannel::Show(const std::string& placement, bool banner, const ScreenR
 
 bool LocalChannel::IsReady(const std::string& placement) {
     const ChannelPlacement* p = Find(placement);
+    // While a full-screen advertisement shows, Open refuses another one; "ready" must not
+    // promise what Open would then refuse.
+    if (p && FullScreenKind(p->kind) && fullScreen_) return false;
     return p && ReadyNow(*p);
 }
 

@@ -91,26 +91,27 @@ TEST_F(PointerTest, HiddenPanelsCatchNothingAndTheTopmostTargetWins) {
         const char* what;
         void (*hide)(GameObject* panel);
         bool panelGetsIt;
+        bool panelDrawn;
     };
     const Case cases[] = {
-        {"shown", [](GameObject*) {}, true},
+        {"shown", [](GameObject*) {}, true, true},
         {"scaled to 0",
          [](GameObject* p) {
              p->transform()->SetLocalScale({0, 0, 0});
          },
-         false},
+         false, false},
         {"scaled to 0 on one axis",
          [](GameObject* p) {
              p->transform()->SetLocalScale({1, 0, 1});
          },
-         false},
-        {"inactive", [](GameObject* p) { p->SetActive(false); }, false},
+         false, false},
+        {"inactive", [](GameObject* p) { p->SetActive(false); }, false, false},
         {"image not a raycast target",
          [](GameObject* p) {
              p->transform()->Find("Ok")->gameObject()->GetComponent<Image>()->raycastTarget = false;
              p->GetComponent<Image>()->raycastTarget = false;
          },
-         false},
+         false, true},
     };
     for (const Case& c : cases) {
         World::Reset();
@@ -126,6 +127,19 @@ TEST_F(PointerTest, HiddenPanelsCatchNothingAndTheTopmostTargetWins) {
         Tap(Px(540, 960));
         EXPECT_EQ(okClicks, c.panelGetsIt ? 1 : 0) << c.what;
         EXPECT_EQ(backClicks, c.panelGetsIt ? 0 : 1) << c.what;
+
+        // What catches nothing because it is hidden also draws nothing.
+        auto vertices = [] {
+            UiMesh mesh;
+            Ui::BuildMesh(mesh);
+            return mesh.vertices.size();
+        };
+        const size_t withPanel = vertices();
+        const bool wasActive = panel->activeSelf();
+        panel->SetActive(false);
+        const size_t backOnly = vertices();
+        panel->SetActive(wasActive);
+        EXPECT_EQ(withPanel > backOnly, c.panelDrawn) << c.what;
     }
 }
 

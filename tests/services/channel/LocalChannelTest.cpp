@@ -143,10 +143,12 @@ TEST_F(LocalChannelTest, PlayerClosingBeforeTheEnd_Skips_AndASecondVideoWhileOne
     Frames(1);
     EXPECT_EQ(second.result, 3);
     EXPECT_TRUE(local->fullScreen());
+    EXPECT_FALSE(sdk.Ads().IsReady("earned_mfzs")) << "ready must agree with what Open does";
     local->PlayerClosesFullScreen();
     Frames(1);
     EXPECT_EQ(first.count, 1);
     EXPECT_EQ(first.result, 1);
+    EXPECT_TRUE(sdk.Ads().IsReady("earned_mfzs"));
 }
 
 TEST_F(LocalChannelTest, LevelGating_OpensNonRewardedPlacementsOnlyAtTheirLevels) {
