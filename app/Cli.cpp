@@ -5,6 +5,9 @@
 #include "game/flow/GlobalGameManager.h"
 #include "engine/render/Window.h"
 
+// Seconds become whole ticks and frames; past this they would overflow (about 115 days).
+const CLI::Range kSecondsRange(0.0, 1.0e7, "SECONDS");
+
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Upfloat: pull a ragdoll puppet into the hole with balloons."};
     app.add_flag("--headless", o.headless, "Run without window or audio device, frames of exactly 1/60 s");
@@ -17,7 +20,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                    "First scene, by build index or name (0 boot, 1 game, 2 reload, 3 ui, 4 physics, 5 showcase)")
         ->type_name("N|NAME");
     auto* secs = app.add_option("--seconds", o.seconds, "Quit after this many unscaled seconds")
-                     ->check(CLI::NonNegativeNumber);
+                     ->check(kSecondsRange);
     auto* frames = app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
     secs->excludes(frames);
     app.add_option("--trace", o.tracePath, "Write the trace as JSON lines to FILE, or - for stdout");
@@ -41,7 +44,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
     app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(kSecondsRange)
         ->needs(shot);
     shot->excludes(app.get_option("--headless"));
     std::string windowSize;

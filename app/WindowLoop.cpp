@@ -58,7 +58,11 @@ int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()
         // moment every time; only the frame that is kept gets drawn.
         const int64_t at = static_cast<int64_t>(opt.screenshotAt * Time::TicksPerSecond + 0.5);
         for (;;) {
-            if (!Window::PumpEvents() || quitRequested()) return 0;
+            if (!Window::PumpEvents() || quitRequested()) {
+                std::fprintf(stderr, "upfloat: the game was closed at %.2f s, before the --at %g s frame; no screenshot was written\n",
+                             Time::unscaledTime, opt.screenshotAt);
+                return 1;
+            }
             const bool last = Time::unscaledTicks + Time::FrameTicks >= at;
             Renderer::SetSkipDrawing(!last);
             World::RunFrame(Time::FrameTicks);

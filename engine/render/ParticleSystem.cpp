@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -70,7 +71,9 @@ float ParticleSystem::Random01() {
 void ParticleSystem::Awake() {
     rng_ = nextSeed++ * 0x9E3779B9u ^ 0x5bd1e995u;
     if (rng_ == 0) rng_ = 1;
-    particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
+    // Room for a typical effect up front, so steady emission does not allocate; a cap set far
+    // higher in content grows the buffer only as particles are really born.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1024)));
 }
 
 void ParticleSystem::OnEnable() {

@@ -161,7 +161,12 @@ AppData& AppData::Instance() {
     loaded.emplace(FromJson(text, problems));
     if (!problems.empty()) {
         // The damaged text stays in the store beside the repaired record, as the save records do.
-        const std::string backup = std::string(Key) + BackupSuffix;
+        // A backup of an earlier damage may be the only copy of it: take the next free name.
+        std::string backup = std::string(Key) + BackupSuffix;
+        for (int n = 2;
+             Engine::PlayerPrefs::HasKey(backup) && Engine::PlayerPrefs::GetString(backup) != text;
+             ++n)
+            backup = std::string(Key) + BackupSuffix + "." + std::to_string(n);
         Engine::PlayerPrefs::SetString(backup, text);
         Engine::Log::Warning(
             std::string("AppData: the stored record under \"") + Key + "\" is damaged (" +

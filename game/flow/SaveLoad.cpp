@@ -45,7 +45,12 @@ bool SaveLoad::LoadRecord(const std::string& key, Record& record) {
     if (repairs.empty()) return false;
     // One bad byte must not cost the player their progress: keep what reads, and keep the text
     // as it was so nothing is lost even where the repair guessed wrong.
-    const std::string backupKey = key + BackupSuffix;
+    // A backup from an earlier repair may hold the only copy of older progress: never write a
+    // different text over it, take the next free name instead.
+    std::string backupKey = key + BackupSuffix;
+    for (int n = 2; PlayerPrefs::HasKey(backupKey) && PlayerPrefs::GetString(backupKey) != stored;
+         ++n)
+        backupKey = key + BackupSuffix + "." + std::to_string(n);
     PlayerPrefs::SetString(backupKey, stored);
     PlayerPrefs::SetString(key, record.ToJson());
     std::string line =

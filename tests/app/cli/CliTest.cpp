@@ -48,6 +48,7 @@ TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
     const Case cases[] = {
         {"--headless --no-such-flag", "no-such-flag"},
         {"--headless --seconds -3", "seconds"},
+        {"--headless --seconds 1e30", "seconds"},
         {"--headless --seconds 1 --frames 3", "excludes"},
         {"--headless --script " + dir + "/bad.json", "unknown action \"jump\""},
         {"--headless --scene 99 --seconds 0", "--scene 99"},
@@ -55,6 +56,13 @@ TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
         {"--headless --variant V12=1", "V11, V13, V19 or V20"},
         {"--headless --variant V13=three", "'three'"},
         {"--headless --device-id \"\"", "--device-id"},
+        {"--window 540", "--window must be WIDTHxHEIGHT such as 540x960, got '540'"},
+        {"--window 540x960x2", "got '540x960x2'"},
+        {"--window 540*960", "got '540*960'"},
+        {"--window 32x960", "each side must be from 64 to 8192 pixels"},
+        {"--window 540x-960", "each side must be from 64 to 8192 pixels"},
+        {"--screenshot out.png --at -1", "--at"},
+        {"--at 2", "--at requires --screenshot"},
     };
     for (const Case& c : cases) {
         std::string out;

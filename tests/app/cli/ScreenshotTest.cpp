@@ -70,5 +70,17 @@ TEST(ScreenshotTest, AnUnwritableFileIsAnErrorNotASilentSuccess) {
     EXPECT_NE(out.find("cannot write the screenshot"), std::string::npos) << out;
 }
 
+TEST(ScreenshotTest, QuittingBeforeTheFrameIsAnErrorNotASilentSuccess) {
+    // Told to stop (here by a signal, which SDL turns into a quit) long before --at comes.
+    std::string out;
+    const std::string file = MakeTempDir("quit") + "/shot.png";
+    const int code = RunCommand("(" + Headless("--scene showcase --at 100000 --screenshot " + file) +
+                                    " & pid=$!; sleep 3; kill -TERM $pid; wait $pid)",
+                                out);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("no screenshot was written"), std::string::npos) << out;
+    EXPECT_TRUE(ReadBytes(file).empty());
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
@@ -288,6 +289,28 @@ TEST_F(AudioTest, TheDummyDeviceMixesTheSameSoundsAsHeadless) {
     EXPECT_EQ(Audio::DeviceVoices(), 1);
     before->Stop();
     EXPECT_EQ(Audio::DeviceVoices(), 1);
+    Audio::CloseDevice();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, ADeviceThatCannotOpenFallsBackToTheDummyDriverWithOneLogLine) {
+    // A machine without a sound card: the requested driver is not there at all.
+    setenv("SDL_AUDIODRIVER", "no-such-sound-card", 1);
+    std::string error;
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    EXPECT_EQ(Audio::backendName(), "sdl2_mixer/dummy");
+    std::vector<std::string> lines;
+    for (const Trace::Record& r : Trace::Of("log"))
+        if (r["text"].get<std::string>().find("audio") != std::string::npos)
+            lines.push_back(r["text"].get<std::string>());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("dummy"), std::string::npos) << lines[0];
+    AudioSource* src = Source();
+    src->clip = Tone("pop", 0.2);
+    src->Play();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);  // mixed, silently
+    Seconds(0.2);
+    EXPECT_FALSE(src->isPlaying());
     Audio::CloseDevice();
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
@@ -137,6 +138,21 @@ TEST_F(HeadlessRenderTest, ParticleSystemsPlayStopClearAndEmitWithTheirChildren)
     EXPECT_EQ(b->particleCount(), 3) << "Clear without children leaves the child alone";
     a->Clear();
     EXPECT_EQ(b->particleCount(), 0);
+}
+
+TEST_F(HeadlessRenderTest, AHugeParticleCapInContentDoesNotTakeTheMemoryUpFront) {
+    GameObject* go = GameObject::Create("Fx");
+    go->SetActive(false);
+    ParticleSystem* p = go->AddComponent<ParticleSystem>();
+    const TypeInfo* type = TypeRegistry::Find("ParticleSystem");
+    ASSERT_NE(type, nullptr);
+    NullReadContext ctx;
+    std::string error;
+    ASSERT_TRUE(type->FindField("maxParticles")->Read(p, 2147483647, ctx, error)) << error;
+    p->bursts = {{0, 5}};
+    go->SetActive(true);  // wakes with the cap it was given
+    Frames(1);
+    EXPECT_EQ(p->particleCount(), 5);
 }
 
 TEST_F(HeadlessRenderTest, OverLifetimeKeysBlendFromBirthToDeath) {

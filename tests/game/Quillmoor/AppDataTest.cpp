@@ -137,6 +137,16 @@ TEST_F(AppDataTest, ADamagedStoredRecordIsLoggedAndStillGetsAnIdentifier) {
         logged |= r["text"].get<std::string>().find("nickName") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("AppData.backup"), "{\"nickName\":3}");
+
+    // A later, different damage keeps the first backup; the same damage again adds none.
+    AppData::Forget();
+    Engine::PlayerPrefs::SetString("AppData", "{\"volume\":\"loud\"}");
+    AppData::Instance();
+    AppData::Forget();
+    AppData::Instance();
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("AppData.backup"), "{\"nickName\":3}");
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("AppData.backup.2"), "{\"volume\":\"loud\"}");
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("AppData.backup.3"));
 }
 
 }  // namespace

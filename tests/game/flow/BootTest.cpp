@@ -14,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/haptics/Haptics.h"
@@ -167,7 +168,9 @@ TEST_F(BootTest, RemoteConfigurationOverridesAllButTheBalloonInputVariant) {
 }
 
 TEST_F(BootTest, TheBootSingletonOutlivesTheBootSceneAndItsGameSceneCopyRemovesItself) {
+    Engine::Screen::targetFrameRate = 30;  // anything but the boot's own rate
     Boot(0.1);
+    EXPECT_EQ(Engine::Screen::targetFrameRate, 60);
     GlobalGameManager* first = GlobalGameManager::I;
     Seconds(1.0);
     EXPECT_EQ(GlobalGameManager::I, first);

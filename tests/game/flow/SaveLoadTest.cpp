@@ -128,6 +128,29 @@ TEST_F(SaveLoadTest, DamagedRecordsAreRepairedWithTheirTextKept) {
     }
 }
 
+// A second damage later in the player's life must not write over the text a first repair kept.
+TEST_F(SaveLoadTest, ALaterRepairKeepsTheEarlierBackup) {
+    const std::string first = R"({"currentLevel":40,"gem":)";
+    const std::string second = R"({"currentLevel":2,"gem":)";
+    Stored("PlayerSaveV10", first);
+    MakeSaveLoad();
+    Relaunch();
+    Stored("PlayerSaveV10", second);
+    MakeSaveLoad();
+    bool named = false;
+    for (const auto& r : Trace::Of("log"))
+        named |= r["text"].get<std::string>().find("PlayerSaveV10.backup.2") != std::string::npos;
+    EXPECT_TRUE(named);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10.backup"), first);
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10.backup.2"), second);
+    // The same damaged text met again is already kept.
+    Stored("PlayerSaveV10", first);
+    MakeSaveLoad();
+    Relaunch();
+    EXPECT_FALSE(PlayerPrefs::HasKey("PlayerSaveV10.backup.3"));
+}
+
 TEST_F(SaveLoadTest, SpaceBarSaves) {
     SaveLoad* s = MakeSaveLoad();
     s->playerProgress.gem = 5;

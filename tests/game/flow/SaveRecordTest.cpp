@@ -135,6 +135,9 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
          With(kept), "isOwnedThisStoreItem: expected an array"},
         {"unknown member", Replace(base, R"("gem":250,)", R"("gem":250,"coins":9,)"), With(kept),
          "coins: unknown member"},
+        {"counter below the first level",
+         Replace(base, R"("currentLevel":7)", R"("currentLevel":-3)"),
+         With([](PlayerProgress& p) { p.gem = 250; }), "currentLevel: -3 is below the first level"},
         {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"),
          With(kept), "itemInUse: 25 is not a skin"},
     };
