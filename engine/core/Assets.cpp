@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -39,9 +40,12 @@ std::string Assets::Resolve(const std::string& base, const std::string& relative
     // A symbolic link inside the folder could still point out of it.
     std::error_code ec;
     fs::path canonBase = fs::weakly_canonical(base, ec);
+    if (!canonBase.has_filename()) canonBase = canonBase.parent_path();  // "dir/" names "dir"
     fs::path canonFull = fs::weakly_canonical(full, ec);
-    auto b = canonBase.native(), f = canonFull.native();
-    if (!ec && (f.size() < b.size() || f.compare(0, b.size(), b) != 0)) {
+    // Whole components: "Resources2" is not inside "Resources".
+    const bool inside = !ec && std::mismatch(canonBase.begin(), canonBase.end(), canonFull.begin(), canonFull.end())
+                                       .first == canonBase.end();
+    if (!ec && !inside) {
         error = "path '" + relative + "' leaves its folder";
         return {};
     }

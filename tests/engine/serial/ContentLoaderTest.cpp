@@ -142,7 +142,10 @@ TEST_F(ContentTest, ResourcesLoadRefusesPathsLeavingTheResourcesFolder) {
     Write("scenes/secret.json", "{}");
     std::filesystem::create_directories(std::filesystem::path(root) / "Resources");
     std::filesystem::create_symlink(std::filesystem::path(root) / "scenes", std::filesystem::path(root) / "Resources/Link");
-    for (const char* path : {"../scenes/secret", "/etc/passwd", "Link/secret", ""}) {
+    // A sibling whose name merely starts with the folder's own is outside it too.
+    Write("Resources2/secret.json", "{}");
+    std::filesystem::create_symlink(std::filesystem::path(root) / "Resources2", std::filesystem::path(root) / "Resources/Near");
+    for (const char* path : {"../scenes/secret", "/etc/passwd", "Link/secret", "Near/secret", ""}) {
         std::string error;
         EXPECT_EQ(Resources::Load(path, error), nullptr) << path;
         EXPECT_NE(error.find("is not inside assets/Resources/"), std::string::npos) << error;
