@@ -18,10 +18,18 @@ std::vector<FrameClient*>& Clients() {
 template <class Fn>
 void ForEachClient(Fn&& fn) {
     // A client may create or destroy clients from its callbacks; walk a snapshot and skip the
-    // ones that left meanwhile.
-    std::vector<FrameClient*> snapshot = Clients();
+    // ones that left meanwhile. The snapshot's buffer is kept, so a steady frame allocates
+    // nothing; a walk started from inside a walk takes a copy of its own.
+    static std::vector<FrameClient*> buffer;
+    static bool walking = false;
+    std::vector<FrameClient*> nested;
+    std::vector<FrameClient*>& snapshot = walking ? nested : buffer;
+    const bool outer = !walking;
+    walking = true;
+    snapshot.assign(Clients().begin(), Clients().end());
     for (FrameClient* c : snapshot)
         if (std::find(Clients().begin(), Clients().end(), c) != Clients().end()) fn(*c);
+    if (outer) walking = false;
 }
 
 struct Hooks {
