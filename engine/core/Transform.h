@@ -65,6 +65,13 @@ public:
     void SetAsFirstSibling();
     /// Every live child in order.
     std::vector<Transform*> children() const;
+    /// Calls fn(Transform*) for every live child in order, without allocating (walks that run
+    /// every frame); a child added during the walk may or may not be visited.
+    template <class Fn>
+    void ForEachChild(Fn&& fn) const {
+        for (size_t i = 0; i < children_.size(); ++i)
+            if (Transform* c = children_[i]; c && !c->IsDestroyed()) fn(c);
+    }
 
     /// Counter bumped whenever this transform's world pose may have changed (its own or an
     /// ancestor's); lets physics and rendering sync only what moved.

@@ -62,6 +62,12 @@ void Canvas::OnDisable() {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (const Ref<Canvas>& r : Live()) {
         Canvas* c = r.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -71,11 +77,11 @@ std::vector<Canvas*> Canvas::RootCanvases() {
                 nested = true;
         if (!nested) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* x, const Canvas* y) {
+    // Instance ids are unique, so the order is total and a plain sort (no scratch buffer) is stable.
+    std::sort(out.begin(), out.end(), [](const Canvas* x, const Canvas* y) {
         if (x->sortingOrder != y->sortingOrder) return x->sortingOrder < y->sortingOrder;
         return x->GetInstanceID() < y->GetInstanceID();
     });
-    return out;
 }
 
 }  // namespace Engine

@@ -28,6 +28,8 @@ public:
 
     /// Enabled top-level canvases (no canvas above them) in drawing order.
     static std::vector<Canvas*> RootCanvases();
+    /// The same into `out` (cleared first), so a caller that runs every frame can keep its buffer.
+    static void RootCanvases(std::vector<Canvas*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -37,11 +37,10 @@ void RaycastWalk(GameObject* obj, const UiNode& node, Vector2 p, GameObject*& to
             break;
         }
     }
-    for (Transform* child : obj->transform()->children()) {
+    obj->transform()->ForEachChild([&](Transform* child) {
         GameObject* c = child->gameObject();
-        if (!c->activeInHierarchy() || c->IsDestroyed()) continue;
-        RaycastWalk(c, Ui::ChildNode(node, c), p, top);
-    }
+        if (c->activeInHierarchy() && !c->IsDestroyed()) RaycastWalk(c, Ui::ChildNode(node, c), p, top);
+    });
 }
 
 /// The nearest object from `obj` up with an enabled component implementing H.
@@ -134,7 +133,10 @@ const Hooks hooks;
 
 GameObject* EventSystem::Raycast(Vector2 screenPoint) {
     GameObject* top = nullptr;
-    for (Canvas* c : Canvas::RootCanvases())
+    // Asked every frame the pointer is over the screen: the list of canvases keeps its buffer.
+    static std::vector<Canvas*> roots;
+    Canvas::RootCanvases(roots);
+    for (Canvas* c : roots)
         RaycastWalk(c->gameObject(), c->RootNode(), screenPoint, top);
     return top;
 }

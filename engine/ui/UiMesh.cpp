@@ -99,17 +99,19 @@ void Walk(UiMesh& mesh, const GameObject* obj, const UiNode& node) {
         if (auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
             g && g->isActiveAndEnabled() && !g->IsDestroyed())
             g->Populate(mesh, node);
-    for (Transform* child : obj->transform()->children()) {
+    obj->transform()->ForEachChild([&](Transform* child) {
         const GameObject* c = child->gameObject();
-        if (!c->activeInHierarchy() || c->IsDestroyed()) continue;
-        Walk(mesh, c, ChildNode(node, c));
-    }
+        if (c->activeInHierarchy() && !c->IsDestroyed()) Walk(mesh, c, ChildNode(node, c));
+    });
 }
 }  // namespace
 
 void BuildMesh(UiMesh& mesh) {
     mesh.Clear();
-    for (Canvas* c : Canvas::RootCanvases()) Walk(mesh, c->gameObject(), c->RootNode());
+    // Built every drawn frame: the list of canvases keeps its buffer.
+    static std::vector<Canvas*> roots;
+    Canvas::RootCanvases(roots);
+    for (Canvas* c : roots) Walk(mesh, c->gameObject(), c->RootNode());
 }
 }  // namespace Ui
 
