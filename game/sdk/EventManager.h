@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "engine/core/Event.h"
@@ -32,7 +33,8 @@ public:
 
     /// Adds a handler to `key`; an empty token when its signature differs from the key's.
     template <class... Args>
-    Engine::EventToken AddEventListener(EventKey key, std::function<void(Args...)> handler,
+    Engine::EventToken AddEventListener(EventKey key,
+                                        std::type_identity_t<std::function<void(Args...)>> handler,
                                         Engine::Object* owner = nullptr) {
         static_assert(sizeof...(Args) <= 3, "a keyed event carries at most three arguments");
         auto* event = Slot<Args...>(key, true, "handler");
