@@ -108,8 +108,10 @@ void Balloon::FixedUpdate() {
                                      Engine::ForceMode::Impulse);
         self->SetPosition((self->position() + anchorPos + rayDirection) * 0.5f);
     }
+    // The vertical pull follows the string as it stands after this step's move.
+    const Vector3 tied = tip ? tip->position() : self->position();
     if ((toolType == ToolType::Up || toolType == ToolType::Down) && body)
-        body->AddForceAtPosition((tipPos - anchorPos).normalized() * baloonTypeMultiplier * cForce,
+        body->AddForceAtPosition((tied - anchorPos).normalized() * baloonTypeMultiplier * cForce,
                                  anchorPos, Engine::ForceMode::Impulse);
 }
 
