@@ -34,13 +34,9 @@ protected:
     /// The balloons scene with the drag-aim manager pushing its puppet, the level started.
     void OpenDragAim() {
         Open();
-        Engine::GameObject* made =
-            Engine::Object::Instantiate(Engine::Resources::Load("Prefabs/BalloonManagerV2"));
-        v2 = made->GetComponent<BalloonManagerV2>();
-        ASSERT_EQ(BalloonManagerV2::I, v2);
-        v2->cam = bm().cam;
-        v2->player = Find("Puppet")->GetComponent<PlayerManager>();
-        Frames(1);
+        v2 = BalloonManagerV2::I;
+        ASSERT_NE(v2, nullptr);
+        ASSERT_EQ(v2->player.Get(), Find("Puppet")->GetComponent<PlayerManager>());
         torso = Find("Puppet")->GetComponentsInChildren<Engine::Rigidbody>().front();
     }
     Engine::GameObject* arrow() const { return v2->arrow.Get(); }
@@ -147,6 +143,10 @@ TEST_F(DragAim, ASidewaysDragPushesTheCharacterOnlyWhileNoBalloonIsHeld) {
 
 TEST_F(DragAim, TheToolButtonsAreLeftAloneWhileDragAimPlays) {
     OpenDragAim();
+    EXPECT_FALSE(Find("Main Camera/ToolButtons")->activeSelf());
+    // Even when shown, they select nothing: the other manager leaves the touches alone.
+    Find("Main Camera/ToolButtons")->SetActive(true);
+    Frames(1);
     Engine::Input::PushPointerDown(ButtonScreen("SecondButton"));
     Frames(1);
     EXPECT_FALSE(bm().didHitButton);
