@@ -224,6 +224,9 @@ void Dropdown::ShowRowsFrom(int first) {
         GameObject* row = rows_[k].Get();
         if (!row) continue;
         const int index = firstRow_ + k;
+        // Options taken away from under an open list leave their rows empty and unchoosable.
+        row->SetActive(index < n);
+        if (index >= n) continue;
         row->name = RowName(index, options[index]);
         if (auto* face = row->GetComponent<Image>())
             face->color = index == value ? selectedItemColor : itemColor;
@@ -235,6 +238,7 @@ void Dropdown::ShowRowsFrom(int first) {
 
 void Dropdown::ChooseRow(int slot) {
     const int index = firstRow_ + slot;
+    if (index >= static_cast<int>(options.size())) return;
     Hide();
     SetValue(index);
 }

@@ -74,7 +74,10 @@ bool DebugScript::ReadField(Engine::InputField* field, int& value) {
         return true;
     }
     // A tester's typo must neither crash the game nor jump anywhere: say so and keep the entry.
-    if (Engine::Text* m = messageText.Get()) m->SetText("“" + text + "”不是整数");
+    if (Engine::Text* m = messageText.Get()) {
+        m->supportRichText = false;
+        m->SetText("“" + text + "”不是整数");
+    }
     Engine::Log::Warning("DebugScript: \"" + text + "\" is not a whole number; nothing changed");
     return false;
 }
@@ -87,8 +90,6 @@ void DebugScript::Start() {
     Bind(CloseBtn.Get(), this, &DebugScript::OnCloseBtn);
     m_addGold = 0;
 }
-
-void DebugScript::OnEnable() {}
 
 void DebugScript::OnSetAdOkBtn() {
     const bool noAds = IsADTogle && IsADTogle->isOn;

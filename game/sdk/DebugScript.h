@@ -51,7 +51,6 @@ public:
     static bool ParseEntry(const std::string& text, int& value);
 
     void Start() override;
-    void OnEnable() override;
 
 private:
     /// The field's number, or false with the refusal shown.
