@@ -75,7 +75,8 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "stat"}));
+    // The camera rig plays the click of the phase change before "final" goes out.
+    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "stat"}));
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");
