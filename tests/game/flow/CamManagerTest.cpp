@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
@@ -66,6 +67,8 @@ TEST_F(CamManagerTest, DistanceIsFittedToTheScreensShapeOnce_WhenTheRigIsCreated
         SetUp();
         SetScreen(c.w, c.h);
         OpenGameScene();
+        // The tool buttons ride on the camera, so they keep their place on every screen.
+        ASSERT_NE(Engine::GameObject::Find("CamRig/Main Camera/ToolButtons"), nullptr);
         EXPECT_NEAR(cam().localPosition().z, c.distance, 1e-3f);
         EXPECT_NEAR(rig().shop->transform()->position().z, c.distance, 1e-3f);
         // A resized window keeps the framing it started with.
@@ -108,6 +111,12 @@ TEST_F(CamManagerTest, TheShopTurnsTheCameraAside_TheMenuTurnsItBack_AndSwitches
     gm().ChangeGameState(GamePhase::Shop);
     Seconds(0.7);
     ExpectEuler({13, 270, 0});
+    // The shop display is what the turned camera looks at.
+    const Vector3 seen = rig().childCam->GetComponent<Engine::Camera>()->WorldToViewportPoint(
+        rig().shop->transform()->position());
+    EXPECT_NEAR(seen.x, 0.5f, 0.05f);
+    EXPECT_NEAR(seen.y, 0.5f, 0.1f);
+    EXPECT_GT(seen.z, 5.0f);
     gm().ChangeGameState(GamePhase::Menu);
     Seconds(0.7);
     ExpectEuler({9, 0, 0});
