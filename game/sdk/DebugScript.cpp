@@ -8,13 +8,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/flow/SaveLoad.h"
+#include "game/sdk/DeveloperConsole.h"
 #include "game/sdk/EventManager.h"
+#include "game/sdk/SDKUseUI.h"
+#include "game/sdk/SdkController.h"
 
 UPFLOAT_REGISTER(DebugScript, "DebugScript") {
     t.Field("setAd_OkBtn", &DebugScript::setAd_OkBtn);
@@ -37,7 +41,7 @@ UPFLOAT_REGISTER(DebugScript, "DebugScript") {
     t.Handler("OnVictoryRestartButton", &DebugScript::OnVictoryRestartButton);
     t.Handler("OnSeletBgOkBtn", &DebugScript::OnSeletBgOkBtn);
     t.Handler("OnCloseBtn", &DebugScript::OnCloseBtn);
-    t.Handler("Show", &DebugScript::Show);
+    t.Handler("OnDeveloperBtn", &DebugScript::OnDeveloperBtn);
 }
 
 namespace {
@@ -91,14 +95,20 @@ void DebugScript::Start() {
     m_addGold = 0;
 }
 
+void DebugScript::OnEnable() {
+    if (SeletWindowBg) SeletWindowBg->SetValueWithoutNotify(SdkController::nowwindowBgId);
+}
+
 void DebugScript::OnSetAdOkBtn() {
     const bool noAds = IsADTogle && IsADTogle->isOn;
+    SdkController::isAd = !noAds;
     if (adtext) adtext->SetText(noAds ? "无广告状态" : "有广告状态");
 }
 
 void DebugScript::OnSetSpinokBtn() {
-    const bool hide = IshideSpinTogle && IshideSpinTogle->isOn;
-    EventManager::eventInstance().TriggerEvent<bool>(EventKey::EventHideAni, hide);
+    const bool on = IshideSpinTogle && IshideSpinTogle->isOn;
+    if (SDKUseUI::Instance) SDKUseUI::Instance->isshowSpin = on;
+    EventManager::eventInstance().TriggerEvent<bool>(EventKey::EventHideAni, on);
 }
 
 void DebugScript::OnAddGoldOkBtn() {
@@ -138,6 +148,16 @@ void DebugScript::OnCloseBtn() {
     gameObject()->SetActive(false);
 }
 
-void DebugScript::Show() {
-    gameObject()->SetActive(true);
+void DebugScript::OnDeveloperBtn() {
+    // The developer panel belongs to the game scene, which this panel outlives: look it up now.
+    for (Engine::GameObject* obj : Engine::World::SceneObjects()) {
+        if (obj->IsDestroyed()) continue;
+        if (auto* console = obj->GetComponent<DeveloperConsole>()) {
+            // One panel at a time: this one sits on the glue's canvas, above the scene's.
+            OnCloseBtn();
+            console->Show();
+            return;
+        }
+    }
+    Engine::Log::Warning("DebugScript: the scene has no developer panel");
 }

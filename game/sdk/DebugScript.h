@@ -1,7 +1,7 @@
 #pragma once
-// The tester panel of test builds: switches the ads off, jumps to a level, notes an amount of
-// gems, hides the spin animation. An entry that is not a whole number is refused with a message
-// on the panel and changes nothing.
+// The tester panel of test builds, opened by the channel glue's debug button: switches the ads
+// off, jumps to a level, notes an amount of gems, hides the spin animation. An entry that is not a
+// whole number is refused with a message on the panel and changes nothing.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,8 +40,8 @@ public:
     void OnSeletBgOkBtn();
     /// Empties both fields and hides the panel.
     void OnCloseBtn();
-    /// Shows the panel.
-    void Show();
+    /// Closes this panel and opens the game scene's developer panel.
+    void OnDeveloperBtn();
 
     int addGold() const { return m_addGold; }
     int jumpLevel() const { return m_jumpLevel; }
@@ -51,6 +51,7 @@ public:
     static bool ParseEntry(const std::string& text, int& value);
 
     void Start() override;
+    void OnEnable() override;
 
 private:
     /// The field's number, or false with the refusal shown.

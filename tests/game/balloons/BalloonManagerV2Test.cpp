@@ -164,7 +164,7 @@ TEST_F(DragAim, TheGameSceneHidesTheToolButtonsOnlyWhenDragAimIsChosen) {
         ASSERT_TRUE(Engine::SceneManager::LoadSceneNow(1, error)) << error;
         Frames(1);
         EXPECT_EQ(BalloonManagerV2::IsPlaying(), chosen);
-        EXPECT_EQ(Find("Main Camera/ToolButtons")->activeSelf(), !chosen);
+        EXPECT_EQ(Find("CamRig/Main Camera/ToolButtons")->activeSelf(), !chosen);
         EXPECT_NE(BalloonManager::I, nullptr);  // it lists the balloons either way
     }
 }

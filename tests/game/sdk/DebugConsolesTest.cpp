@@ -21,6 +21,9 @@
 #include "game/flow/SaveLoad.h"
 #include "game/sdk/DebugScript.h"
 #include "game/sdk/DeveloperConsole.h"
+#include "game/sdk/EventManager.h"
+#include "game/sdk/SDKUseUI.h"
+#include "game/sdk/SdkController.h"
 #include "services/local/LocalServices.h"
 #include "tests/support/TestWorld.h"
 
@@ -33,6 +36,9 @@ protected:
     void TearDown() override {
         TestWorld::TearDown();
         services.reset();
+        SdkController::isAd = true;
+        SdkController::nowwindowBgId = -1;
+        EventManager::eventInstance().Clear();
     }
     void Open(bool editor) {
         Services::ServicesConfig config;
@@ -45,8 +51,10 @@ protected:
         Frames(2);
         ASSERT_NE(GameManager::I, nullptr);
     }
+    /// An object of the testers' panels: the debug panel lives on the channel glue's canvas.
     static GameObject* At(const std::string& path) {
-        GameObject* go = GameObject::FindByPath("DebugConsoles/" + path);
+        const bool glue = path.rfind("Debug", 0) == 0;
+        GameObject* go = GameObject::FindByPath((glue ? "SDKUseUI/" : "DebugConsoles/") + path);
         EXPECT_NE(go, nullptr) << path;
         return go;
     }
@@ -84,16 +92,29 @@ protected:
 const char* const Gold = "DebugPanel/Window/AddGoldInput";
 const char* const Level = "DebugPanel/Window/JumpLevelInput";
 
-TEST_F(DebugConsolesTest, OnlyTestBuildsShowTheDebugButton) {
-    Open(false);
-    EXPECT_FALSE(At("DebugButton")->activeSelf());
-    Engine::World::Reset();
-    services.reset();
+TEST_F(DebugConsolesTest, TheGluesDebugButtonOpensThePanelThatSwitchesTheAdsAndTheSpin) {
+    SdkController::nowwindowBgId = 2;
     Open(true);
-    EXPECT_TRUE(At("DebugButton")->activeSelf());
-    EXPECT_FALSE(At("DebugPanel")->activeSelf());
+    std::vector<bool> spins;
+    EventManager::eventInstance().AddEventListener<bool>(
+        EventKey::EventHideAni, [&](bool on) { spins.push_back(on); }, At("DebugPanel"));
     Click("DebugButton");
-    EXPECT_TRUE(At("DebugPanel")->activeSelf());
+    ASSERT_TRUE(At("DebugPanel")->activeSelf());
+    EXPECT_EQ(At("DebugPanel/Window/SeletWindowBg")->GetComponent<Engine::Dropdown>()->value, 2);
+    auto* adText = At("DebugPanel/Window/AdText")->GetComponent<Engine::Text>();
+    for (bool noAds : {true, false}) {
+        Click("DebugPanel/Window/IsADTogle");
+        Click("DebugPanel/Window/SetAdOk");
+        EXPECT_EQ(SdkController::isAd, !noAds);
+        EXPECT_EQ(adText->text, noAds ? "无广告状态" : "有广告状态");
+    }
+    Click("DebugPanel/Window/IshideSpinTogle");
+    Click("DebugPanel/Window/SetSpinOk");
+    EXPECT_TRUE(SDKUseUI::Instance->isshowSpin);
+    Click("DebugPanel/Window/IshideSpinTogle");
+    Click("DebugPanel/Window/SetSpinOk");
+    EXPECT_FALSE(SDKUseUI::Instance->isshowSpin);
+    EXPECT_EQ(spins, (std::vector<bool>{true, false}));
     Click("DebugPanel/Window/CloseBtn");
     EXPECT_FALSE(At("DebugPanel")->activeSelf());
 }
