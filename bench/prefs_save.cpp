@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 60; ++i) {
             auto start = std::chrono::steady_clock::now();
             if (!PlayerPrefs::Open(dir, error)) std::exit(1);
-            opens.push_back(std::chrono::duration<double, std::micro>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
+            opens.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
             PlayerPrefs::Close();
         }
         sqlite3* db = nullptr;

@@ -76,7 +76,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
 
 bool Camera::Validate(std::string& error) {
     if (!(fieldOfView > 0 && fieldOfView < 180)) {
-        error = "fieldOfView: must be between 0 and 180 degrees, got " + std::to_string(fieldOfView);
+        error =
+            "fieldOfView: must be between 0 and 180 degrees, got " + std::to_string(fieldOfView);
         return false;
     }
     if (!(nearClipPlane > 0)) {

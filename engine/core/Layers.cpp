@@ -75,7 +75,8 @@ bool FieldCodec<LayerMask>::Read(LayerMask& v, const nlohmann::json& j, ReadCont
         v.value = m;
         return true;
     }
-    error = "expected a layer mask (an integer or a list of layer names), got " + JsonText::Brief(j);
+    error =
+        "expected a layer mask (an integer or a list of layer names), got " + JsonText::Brief(j);
     return false;
 }
 

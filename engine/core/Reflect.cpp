@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/core/JsonText.h"
 #include "engine/core/Component.h"
+#include "engine/core/JsonText.h"
 
 namespace Engine {
 

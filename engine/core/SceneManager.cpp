@@ -100,14 +100,16 @@ bool SceneManager::ReadBuildList(std::string& error) {
         const std::string at = path + ": /scenes/" + std::to_string(i);
         for (const SceneInfo& before : list)
             if (before.name == name) {
-                error = at + "/name: \"" + name + "\" is already scene " + std::to_string(before.index);
+                error =
+                    at + "/name: \"" + name + "\" is already scene " + std::to_string(before.index);
                 return false;
             }
         // Scenes live in the scenes folder; a path out of it is refused now, not when it loads.
         const std::string folder = "scenes/";
         std::string resolveError;
         if (file.compare(0, folder.size(), folder) != 0 ||
-            Assets::Resolve(Assets::Root() + "/scenes", file.substr(folder.size()), resolveError).empty()) {
+            Assets::Resolve(Assets::Root() + "/scenes", file.substr(folder.size()), resolveError)
+                .empty()) {
             error = at + "/file: \"" + file + "\" is not a file in the scenes folder" +
                     (resolveError.empty() ? "" : " (" + resolveError + ")");
             return false;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/JsonText.h"
 #include "engine/core/Assets.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"

@@ -162,7 +162,8 @@ bool IsOurTable(sqlite3* db, std::string& why) {
     }
     sqlite3_finalize(s);
     if (type != "table") {
-        why = "prefs is a " + (type.empty() ? std::string("missing table") : type) + ", not our table";
+        why = "prefs is a " + (type.empty() ? std::string("missing table") : type) +
+              ", not our table";
         return false;
     }
     if (sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &s,

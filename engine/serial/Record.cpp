@@ -138,7 +138,8 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         std::string what = e.what();
         const size_t at = what.find("at line");
-        error = "not valid JSON" + (at != std::string::npos ? " " + what.substr(at) : std::string());
+        error =
+            "not valid JSON" + (at != std::string::npos ? " " + what.substr(at) : std::string());
         if (error.size() > 160) error = error.substr(0, 160) + "...";
         return false;
     }

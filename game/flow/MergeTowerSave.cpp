@@ -21,8 +21,9 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
     // is clamped into range (the tower's own rules cap the total).
     if (m.CurrentFloor < 0 || m.CurrentFloor > MaxFloor) {
         const int clamped = std::clamp(m.CurrentFloor, 0, MaxFloor);
-        repairs.push_back("CurrentFloor: " + std::to_string(m.CurrentFloor) + " is not a floor 0 to " +
-                          std::to_string(MaxFloor) + "; " + std::to_string(clamped) + " kept");
+        repairs.push_back("CurrentFloor: " + std::to_string(m.CurrentFloor) +
+                          " is not a floor 0 to " + std::to_string(MaxFloor) + "; " +
+                          std::to_string(clamped) + " kept");
         m.CurrentFloor = clamped;
     }
     if (m.PuppetAmount < 0) {
@@ -31,8 +32,8 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
     }
     for (size_t i = 0; i < m.TowerPuppetsAmount.size(); ++i)
         if (m.TowerPuppetsAmount[i] < 0) {
-            repairs.push_back("TowerPuppetsAmount[" + std::to_string(i) + "]: " +
-                              std::to_string(m.TowerPuppetsAmount[i]) + " is below 0");
+            repairs.push_back("TowerPuppetsAmount[" + std::to_string(i) +
+                              "]: " + std::to_string(m.TowerPuppetsAmount[i]) + " is below 0");
             m.TowerPuppetsAmount[i] = 0;
         }
     return m;

@@ -12,7 +12,8 @@ std::vector<std::string> UnknownMembers(const std::string& text,
                                         const std::vector<std::string>& known) {
     std::vector<std::string> unknown;
     nlohmann::json j;
-    if (std::string e; !Engine::JsonText::Parse(text, j, e, false) || !j.is_object()) return unknown;
+    if (std::string e; !Engine::JsonText::Parse(text, j, e, false) || !j.is_object())
+        return unknown;
     for (const auto& [key, value] : j.items())
         if (std::find(known.begin(), known.end(), key) == known.end()) unknown.push_back(key);
     return unknown;

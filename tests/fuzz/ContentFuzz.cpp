@@ -15,7 +15,8 @@ namespace {
 std::string Root() {
     static const std::string root = [] {
         namespace fs = std::filesystem;
-        const fs::path dir = fs::temp_directory_path() / ("upfloat-fuzz-content-" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("upfloat-fuzz-content-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "Resources");
         return dir.string();

@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const bool ok = script.Parse(FuzzSupport::Text(data, size), "fuzz", error);
     if (!ok && (error.empty() || error.size() > 4096)) std::abort();
-    if (ok && !(script.lastActionSeconds() >= 0 && script.lastActionSeconds() <= 2.0e7)) std::abort();
+    if (ok && !(script.lastActionSeconds() >= 0 && script.lastActionSeconds() <= 2.0e7))
+        std::abort();
     return 0;
 }

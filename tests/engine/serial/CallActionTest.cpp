@@ -57,7 +57,8 @@ TEST_F(CallActionTest, ScriptFaultsAreNamedWhenTheScriptIsRead) {
         // The argument's type and range are checked when the script is read, not when it runs.
         {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": "four"})",
          "\"arg\": expected an integer, got \"four\""},
-        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 1.5})", "\"arg\": expected an integer"},
+        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 1.5})",
+         "\"arg\": expected an integer"},
         {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 4294967298})",
          "\"arg\": integer out of range"},
         {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 18446744073709551614})",

@@ -183,8 +183,10 @@ TEST(RecordJson, ReaderReportsWhatItCouldNotReadAndKeepsTheRest) {
         EXPECT_TRUE(r.parsed);
         EXPECT_EQ(t.count, 8) << "the last of a repeated key counts";
         EXPECT_FLOAT_EQ(t.volume, Sample{}.volume);
-        EXPECT_NE(r.Describe().find("volume: number out of range"), std::string::npos) << r.Describe();
-        EXPECT_NE(r.Describe().find("count: appears more than once"), std::string::npos) << r.Describe();
+        EXPECT_NE(r.Describe().find("volume: number out of range"), std::string::npos)
+            << r.Describe();
+        EXPECT_NE(r.Describe().find("count: appears more than once"), std::string::npos)
+            << r.Describe();
     }
     // A float stored exactly still reads back bit for bit, and a tiny one reads as zero.
     Sample u;

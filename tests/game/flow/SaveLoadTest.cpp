@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -227,9 +227,11 @@ TEST_F(SaveLoadTest, KilledWhileSavingEveryRestartFindsTheLastTracedSave) {
             continue;
         }
         std::vector<std::string> repairs;
-        const PlayerProgress p = PlayerProgress::FromJson(PlayerPrefs::GetString("PlayerSaveV10"), repairs);
+        const PlayerProgress p =
+            PlayerProgress::FromJson(PlayerPrefs::GetString("PlayerSaveV10"), repairs);
         EXPECT_TRUE(repairs.empty()) << "a whole record";
-        const MergeTowerSave m = MergeTowerSave::FromJson(PlayerPrefs::GetString("MergeContentv1"), repairs);
+        const MergeTowerSave m =
+            MergeTowerSave::FromJson(PlayerPrefs::GetString("MergeContentv1"), repairs);
         EXPECT_TRUE(repairs.empty()) << "a whole record";
         EXPECT_GE(p.gem, start + saves) << "never older than the last traced save";
         EXPECT_LE(p.gem, start + saves + 1) << "at most one save committed but not yet traced";

@@ -180,8 +180,9 @@ TEST(SaveRecord, MergeRecordCountsAndFloorOutOfRangeAreClamped) {
          [](MergeTowerSave&) {}, "CurrentFloor: -1 is not a floor"},
         {"negative puppets", R"("PuppetAmount":0)", R"("PuppetAmount":-5)", [](MergeTowerSave&) {},
          "PuppetAmount: -5 is below 0"},
-        {"negative tower count", R"("TowerPuppetsAmount":[0,0,0)", R"("TowerPuppetsAmount":[4,0,-4)",
-         [](MergeTowerSave& m) { m.TowerPuppetsAmount[0] = 4; }, "TowerPuppetsAmount[2]: -4 is below 0"},
+        {"negative tower count", R"("TowerPuppetsAmount":[0,0,0)",
+         R"("TowerPuppetsAmount":[4,0,-4)", [](MergeTowerSave& m) { m.TowerPuppetsAmount[0] = 4; },
+         "TowerPuppetsAmount[2]: -4 is below 0"},
         {"key given twice", R"("PuppetAmount":0)", R"("PuppetAmount":6,"PuppetAmount":2)",
          [](MergeTowerSave& m) { m.PuppetAmount = 2; }, "PuppetAmount: appears more than once"},
     };
