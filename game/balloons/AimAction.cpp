@@ -29,6 +29,7 @@
 namespace {
 
 using Engine::Vector2;
+constexpr double MaxSeconds = 1.0e7;
 using Engine::Vector3;
 
 struct Aim {
@@ -151,9 +152,10 @@ bool Validate(const nlohmann::json& action, std::string& error) {
         error = "\"at\" of an aim must be a world point [x, y, z]";
         return false;
     }
+    // Seconds become whole ticks; past this they would overflow (about 115 days).
     if (v.contains("seconds") && (!v["seconds"].is_number() || !(v["seconds"].get<double>() >= 0) ||
-                                  !std::isfinite(v["seconds"].get<double>()))) {
-        error = "\"seconds\" of an aim must be 0 or more";
+                                  !(v["seconds"].get<double>() <= MaxSeconds))) {
+        error = "\"seconds\" of an aim must be from 0 to 10000000";
         return false;
     }
     return true;

@@ -253,6 +253,7 @@ TEST_F(BalloonScene, AimScriptsBothSchemesAndLogsAToolWithoutAButton) {
                     Bad{R"({"tool": "up", "at": [0, 0]})", "\"at\" of an aim"},
                     Bad{R"({"tool": "up"})", "needs \"tool\" and \"at\""},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": -1})", "\"seconds\""},
+                    Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": 1e30})", "\"seconds\""},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "speed": 2})", "unknown aim field"}}) {
         Engine::Script script;
         std::string error;
