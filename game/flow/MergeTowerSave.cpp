@@ -1,5 +1,8 @@
 #include "game/flow/MergeTowerSave.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/serial/Record.h"
 #include "game/flow/StoredRecord.h"
 
@@ -14,6 +17,21 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
     if (m.toolInUse < 0 || m.toolInUse >= static_cast<int>(ToolCount)) {
         repairs.push_back("toolInUse: " + std::to_string(m.toolInUse) + " is not a balloon skin");
         m.toolInUse = 0;
+    }
+    // Every stored puppet is spawned when the tower opens: a record asking for more than the
+    // floor holds would bury the tower. The lowest values go first, so progress is kept.
+    int64_t total = 0;
+    for (int count : m.TowerPuppetsAmount) total += std::max(count, 0);
+    if (total > MaxTowerPuppets) {
+        int64_t excess = total - MaxTowerPuppets;
+        for (int& count : m.TowerPuppetsAmount) {
+            const int64_t cut = std::min<int64_t>(std::max(count, 0), excess);
+            count -= static_cast<int>(cut);
+            excess -= cut;
+        }
+        repairs.push_back("TowerPuppetsAmount: " + std::to_string(total) +
+                          " puppets is more than the tower holds, cut to " +
+                          std::to_string(MaxTowerPuppets));
     }
     return m;
 }

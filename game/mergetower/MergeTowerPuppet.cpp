@@ -1,0 +1,137 @@
+#include "game/mergetower/MergeTowerPuppet.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/Quillmoor/SoundController.h"
+#include "game/flow/GameManager.h"
+#include "game/mergetower/MergeCollisionDetector.h"
+#include "game/mergetower/MergeTowerManager.h"
+
+using Engine::Quaternion;
+using Engine::Vector3;
+
+std::string MergeTowerPuppet::ValueLabel(int value) {
+    return std::to_string(int64_t{1} << std::clamp(value, 0, 62));
+}
+
+void MergeTowerPuppet::Awake() {
+    startPositions.clear();
+    startRotations.clear();
+    for (const auto& body : rb) {
+        startPositions.push_back(body ? body->transform()->localPosition() : Vector3{});
+        startRotations.push_back(body ? body->transform()->localRotation()
+                                      : Quaternion::identity());
+    }
+}
+
+Vector3 MergeTowerPuppet::Position() const {
+    return !rb.empty() && rb[0] ? rb[0]->transform()->position() : transform()->position();
+}
+
+void MergeTowerPuppet::SpawnThis(Vector3 position, int value) {
+    ClearAllBalloons();
+    for (size_t i = 0; i < rb.size(); ++i) {
+        Engine::Rigidbody* body = rb[i].Get();
+        if (!body) continue;
+        body->transform()->SetLocalPosition(startPositions[i]);
+        body->transform()->SetLocalRotation(startRotations[i]);
+        body->isKinematic = false;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+        body->useGravity = true;
+    }
+    value = std::clamp(value, 0, ValueCount - 1);
+    if (renderer && value < static_cast<int>(valueMats.size()))
+        renderer->material = valueMats[static_cast<size_t>(value)];
+    puppetValue = value;
+    transform()->SetLocalScale(Vector3::one() * ScaleFor(value));
+    if (valueText) valueText->text = ValueLabel(value);
+    transform()->SetPosition(position);
+    isAlive = true;
+    CanMerge = true;
+    timeSinceLastSound = 0;
+    spawnedInStep_ = Engine::Time::fixedStepCount;
+}
+
+void MergeTowerPuppet::KillThis() {
+    CanMerge = false;
+    ClearAllBalloons();
+    for (size_t i = 0; i < rb.size(); ++i) {
+        Engine::Rigidbody* body = rb[i].Get();
+        if (!body) continue;
+        body->isKinematic = true;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+        body->useGravity = false;
+        body->transform()->SetLocalPosition(startPositions[i]);
+        body->transform()->SetLocalRotation(startRotations[i]);
+    }
+    if (MergeTowerManager::I) MergeTowerManager::I->SendThisPuppetBack(this);
+    isAlive = false;
+}
+
+void MergeTowerPuppet::ClearAllBalloons() {}
+
+void MergeTowerPuppet::Update() {
+    if (valueText) {
+        const Vector3 at = Position();
+        valueText->transform()->SetPositionAndRotation({at.x, at.y + 0.5f, -0.75f},
+                                                       Quaternion::identity());
+    }
+    if (isAlive) timeSinceLastSound += Engine::Time::deltaTime;
+}
+
+void MergeTowerPuppet::OnCollisionEnter(const Engine::Collision& collision) {
+    if (!collision.collider) return;
+    Engine::GameObject* other = collision.collider->gameObject();
+    MergeTowerPuppet* partner = nullptr;
+    if (other->CompareTag("mergePuppet"))
+        if (auto* detector = other->GetComponent<MergeCollisionDetector>())
+            partner = detector->Puppet.Get();
+    // Two parts of one puppet knocking together is neither a merge nor a sound.
+    if (partner == this) return;
+    // The knock is heard for the contact that merges too; the sound goes first because the
+    // merge takes this puppet out of the tower.
+    const GameManager* gm = GameManager::I;
+    if (isAlive && gm && gm->currentGamePhase == GamePhase::MergeTower &&
+        collision.relativeVelocity.magnitude() > ImpactSpeed &&
+        timeSinceLastSound >= SoundInterval) {
+        timeSinceLastSound = 0;
+        const int sound = Engine::Random::Range(3, 6);
+        if (SoundController::I) SoundController::I->PlaySound(sound);
+    }
+    if (!partner || !CanMerge || spawnedInStep_ == Engine::Time::fixedStepCount) return;
+    if (partner->puppetValue != puppetValue) return;
+    // The top value has no next one: two of them only bump.
+    if (puppetValue + 1 >= ValueCount) return;
+    if (MergeTowerManager::I)
+        MergeTowerManager::I->MergeThese(this, partner, (Position() + partner->Position()) * 0.5f,
+                                         puppetValue + 1);
+}
+
+bool MergeTowerPuppet::Validate(std::string& error) {
+    if (rb.empty()) {
+        error = "rb: a puppet needs its bodies";
+        return false;
+    }
+    if (static_cast<int>(valueMats.size()) < ValueCount) {
+        error = "valueMats: " + std::to_string(valueMats.size()) + " materials for " +
+                std::to_string(ValueCount) + " values";
+        return false;
+    }
+    return true;
+}
+
+UPFLOAT_REGISTER(MergeTowerPuppet, "MergeTowerPuppet") {
+    t.Field("rb", &MergeTowerPuppet::rb);
+    t.Field("renderer", &MergeTowerPuppet::renderer);
+    t.Field("valueMats", &MergeTowerPuppet::valueMats);
+    t.Field("valueText", &MergeTowerPuppet::valueText);
+}
