@@ -62,6 +62,7 @@ def puppet(ragdoll):
     for part in ragdoll["children"]:
         p = scaled(part, PUPPET_SIZE)
         p["tag"] = "mergePuppet"
+        p["layer"] = "Stickable"  # balloons attach to it
         for c in p["components"]:
             if c["type"] == "MeshRenderer" and p["id"] != "torso" and p["id"] != "pelvis":
                 c["material"] = {"color": "#FFE2B8", "smoothness": 0.3}

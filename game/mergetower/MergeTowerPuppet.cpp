@@ -1,5 +1,7 @@
 #include "game/mergetower/MergeTowerPuppet.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
@@ -10,6 +12,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/Quillmoor/SoundController.h"
+#include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
 #include "game/mergetower/MergeCollisionDetector.h"
 #include "game/mergetower/MergeTowerManager.h"
@@ -77,7 +81,29 @@ void MergeTowerPuppet::KillThis() {
     isAlive = false;
 }
 
-void MergeTowerPuppet::ClearAllBalloons() {}
+void MergeTowerPuppet::CollectBalloons() {
+    const BalloonManager* manager = BalloonManager::I;
+    if (!manager) return;
+    for (const auto& balloon : manager->aliveBalloons) {
+        if (!balloon || !balloon->isAlive) continue;
+        const bool ours = std::any_of(rb.begin(), rb.end(), [&](const auto& body) {
+            return body && body.Get() == balloon->targetRb.Get();
+        });
+        const bool listed =
+            std::any_of(balloonsOnThis.begin(), balloonsOnThis.end(),
+                        [&](const auto& known) { return known.Get() == balloon.Get(); });
+        if (ours && !listed) balloonsOnThis.push_back(balloon);
+    }
+}
+
+void MergeTowerPuppet::ClearAllBalloons() {
+    // A balloon attached to a part says nothing to the puppet, so the puppet looks for its own.
+    CollectBalloons();
+    const std::vector<Engine::Ref<Balloon>> attached = balloonsOnThis;
+    for (const auto& balloon : attached)
+        if (balloon) balloon->PopThis();
+    balloonsOnThis.clear();
+}
 
 void MergeTowerPuppet::Update() {
     if (valueText) {

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
+class Balloon;
 namespace Engine {
 class MeshRenderer;
 class Rigidbody;
@@ -32,7 +33,8 @@ public:
     Engine::Ref<Engine::MeshRenderer> renderer;  ///< the body mesh whose material shows the value
     std::vector<Engine::Material> valueMats;     ///< indexed by value
     Engine::Ref<Engine::TextMesh> valueText;     ///< shows 2^value above the puppet
-    float timeSinceLastSound = 0;                ///< seconds since the last impact sound
+    std::vector<Engine::Ref<Balloon>> balloonsOnThis;  ///< balloons pulling this puppet's bodies
+    float timeSinceLastSound = 0;                      ///< seconds since the last impact sound
     bool CanMerge = false;
 
     /// A living puppet of `value` at world `position`, in its template pose, at rest.
@@ -41,6 +43,8 @@ public:
     void KillThis();
     /// Pops the balloons attached to this puppet.
     void ClearAllBalloons();
+    /// Adds the living balloons that pull one of this puppet's bodies to balloonsOnThis.
+    void CollectBalloons();
 
     /// Where the puppet is: its first body (the pelvis), which the ragdoll moves, not its root.
     Engine::Vector3 Position() const;

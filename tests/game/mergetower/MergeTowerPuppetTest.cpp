@@ -14,6 +14,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
 #include "game/mergetower/MergeRoomDamagedFloor.h"
 #include "game/mergetower/MergeTowerFloor.h"
@@ -80,6 +82,17 @@ TEST_F(MergeTowerTest, TwoValueTwoPuppetsThatTouchBecomeOneValueThreeAtTheirMidp
     const Vector3 on = Ground() + Vector3{0, 0.2f, 0};
     MergeTowerPuppet* a = SpawnAt(on + Vector3{-1.6f, 0, 0}, 2);
     MergeTowerPuppet* b = SpawnAt(on + Vector3{1.6f, 0, 0}, 2);
+    // A balloon on each, tied as a tap in the tower ties it.
+    BalloonManager& balloons = *BalloonManager::I;
+    std::vector<Balloon*> tied;
+    for (auto [puppet, tool] : {std::pair{a, ToolType::Right}, std::pair{b, ToolType::Left}}) {
+        Engine::Rigidbody* torso = puppet->rb[1].Get();
+        balloons.ChangeCurrentPuller(tool);
+        balloons.SpawnBalloon(torso->transform(), torso, torso->transform()->position(),
+                              PartCollider(puppet, 1)->GetInstanceID(), false);
+        ASSERT_FALSE(balloons.aliveBalloons.empty());
+        tied.push_back(balloons.aliveBalloons.back().Get());
+    }
     Vector3 lastA, lastB;
     for (int i = 0; i < 240 && a->isAlive && b->isAlive; ++i) {
         lastA = a->Position();
@@ -107,6 +120,8 @@ TEST_F(MergeTowerTest, TwoValueTwoPuppetsThatTouchBecomeOneValueThreeAtTheirMidp
     };
     EXPECT_TRUE(merged == a || pooled(a));
     EXPECT_TRUE(merged == b || pooled(b));
+    for (Balloon* balloon : tied) EXPECT_FALSE(balloon->isAlive) << "popped with its puppet";
+    EXPECT_TRUE(merged->balloonsOnThis.empty());
     EXPECT_EQ(PoolFault(), "");
 }
 
