@@ -26,6 +26,10 @@ GROUND_THICK = 0.5
 # Target value of each floor: a ramp a player can climb (2^3 = 8 on the first floor).
 TARGETS = [3, 4, 5, 6, 7, 8, 9, 10, 11]
 PREBAKED = 6
+# Where the camera stands for a floor, from its ground: far enough back for the tower's width to
+# fill a portrait view of the game camera (40 degrees high, looking 9 degrees down), with the
+# floor above the tool row and the spikes at the top.
+CAM_POS = [0, 7.1, -23.0]
 
 
 def r3(v):
@@ -75,7 +79,7 @@ def puppet(ragdoll):
     parts.append({
         "name": "ValueText", "id": "valueText",
         "transform": {"position": [0, 1.0, -0.75]},
-        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.45, "fontSize": 96,
+        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.6, "fontSize": 96,
                         "color": "#FFFFFF", "outlineColor": "#1A2440"}],
     })
     mats = [{"color": value_colour(v), "smoothness": 0.55} for v in range(VALUES)]
@@ -144,9 +148,9 @@ def tower():
             "children": [
                 box("Ground", [0, -GROUND_THICK / 2, 0], [2 * HALF_WIDTH, GROUND_THICK, 2 * HALF_DEPTH + 0.6],
                     ground_colour, ident=fid + "ground"),
-                {"name": "CamPos", "id": fid + "cam", "transform": {"position": [0, 5.0, -14.0]}},
+                {"name": "CamPos", "id": fid + "cam", "transform": {"position": CAM_POS}},
                 {"name": "SpawnPos", "id": fid + "spawn", "transform": {"position": [0, 6.5, 0]}},
-                {"name": "Label", "id": fid + "text", "transform": {"position": [0, 8.6, HALF_DEPTH + 0.05]},
+                {"name": "Label", "id": fid + "text", "transform": {"position": [0, 8.6, HALF_DEPTH - 0.05]},
                  "components": [{"type": "TextMesh", "text": str(2 ** TARGETS[k]), "characterSize": 1.4,
                                  "fontSize": 128, "color": "#FFFFFFCC", "outlineColor": "#2A1F55"}]},
             ],
@@ -154,12 +158,12 @@ def tower():
     height = FLOOR_STEP * FLOORS + 14
     mid = -FLOOR_STEP * (FLOORS - 1) / 2 + 4
     walls = [
-        box("WallLeft", [-HALF_WIDTH - 0.25, mid, 0], [0.5, height, 2 * HALF_DEPTH + 0.6], "#3D3470", tag="wall"),
-        box("WallRight", [HALF_WIDTH + 0.25, mid, 0], [0.5, height, 2 * HALF_DEPTH + 0.6], "#3D3470", tag="wall"),
-        box("WallBack", [0, mid, HALF_DEPTH + 0.2], [2 * HALF_WIDTH + 1, height, 0.4], "#2B2452"),
+        box("WallLeft", [-HALF_WIDTH - 0.25, mid, 0], [0.5, height, 2 * HALF_DEPTH + 0.6], "#6B5BB5", tag="wall"),
+        box("WallRight", [HALF_WIDTH + 0.25, mid, 0], [0.5, height, 2 * HALF_DEPTH + 0.6], "#6B5BB5", tag="wall"),
+        box("WallBack", [0, mid, HALF_DEPTH + 0.2], [2 * HALF_WIDTH + 1, height, 0.4], "#4A3F86"),
         # The glass in front: keeps the puppets in the slot without hiding them.
         box("WallFront", [0, mid, -HALF_DEPTH - 0.2], [2 * HALF_WIDTH + 1, height, 0.4]),
-        box("Roof", [0, 12.5, 0], [2 * HALF_WIDTH + 1, 0.5, 2 * HALF_DEPTH + 0.6], "#3D3470"),
+        box("Roof", [0, 12.5, 0], [2 * HALF_WIDTH + 1, 0.5, 2 * HALF_DEPTH + 0.6], "#6B5BB5"),
     ]
     spikes = {"name": "Spikes", "id": "spikes", "transform": {"position": [0, 10, 0]},
               "children": [
