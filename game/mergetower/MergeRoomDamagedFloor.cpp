@@ -4,30 +4,18 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/mergetower/BodyPoses.h"
 
 using Engine::Vector3;
 
 void MergeRoomDamagedFloor::Awake() {
-    floorPartStartPoses.clear();
-    floorPartStartRotations.clear();
-    for (const auto& part : floorParts) {
-        floorPartStartPoses.push_back(part ? part->transform()->localPosition() : Vector3{});
-        floorPartStartRotations.push_back(part ? part->transform()->localRotation()
-                                               : Engine::Quaternion::identity());
-    }
+    BodyPoses::Record(floorParts, floorPartStartPoses, floorPartStartRotations);
 }
 
 void MergeRoomDamagedFloor::ResetDamagedFloor(Vector3 position) {
     transform()->SetPosition(position);
-    for (size_t i = 0; i < floorParts.size(); ++i) {
-        Engine::Rigidbody* part = floorParts[i].Get();
-        if (!part) continue;
-        part->SetAngularVelocity(Vector3::zero());
-        part->SetVelocity(Vector3::zero());
-        part->isKinematic = true;
-        part->transform()->SetLocalPosition(floorPartStartPoses[i]);
-        part->transform()->SetLocalRotation(floorPartStartRotations[i]);
-    }
+    for (size_t i = 0; i < floorParts.size(); ++i)
+        BodyPoses::Restore(floorParts, i, floorPartStartPoses, floorPartStartRotations, true);
     // Tilted pieces stay tilted: the next crack sets them again from the new floor's damage.
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
+#include "game/mergetower/BodyPoses.h"
 #include "game/mergetower/MergeRoomDamagedFloor.h"
 #include "game/mergetower/MergeTowerFloor.h"
 #include "game/mergetower/MergeTowerPuppet.h"
@@ -32,13 +33,7 @@ Vector3 WorldOf(const Engine::Ref<Engine::GameObject>& go) {
 
 void MergeTowerManager::Awake() {
     if (!I) I = this;
-    floorPartStartPoses.clear();
-    floorPartStartRotations.clear();
-    for (const auto& part : explodingFloorParts) {
-        floorPartStartPoses.push_back(part ? part->transform()->localPosition() : Vector3{});
-        floorPartStartRotations.push_back(part ? part->transform()->localRotation()
-                                               : Engine::Quaternion::identity());
-    }
+    BodyPoses::Record(explodingFloorParts, floorPartStartPoses, floorPartStartRotations);
 }
 
 void MergeTowerManager::Start() {
@@ -208,15 +203,9 @@ void MergeTowerManager::BreakCurrentFloor() {
 }
 
 Engine::Coroutine MergeTowerManager::ExplodeCurrentFloor(MergeTowerFloor* breaking) {
-    for (size_t i = 0; i < explodingFloorParts.size(); ++i) {
-        Engine::Rigidbody* part = explodingFloorParts[i].Get();
-        if (!part) continue;
-        part->isKinematic = true;
-        part->SetVelocity(Vector3::zero());
-        part->SetAngularVelocity(Vector3::zero());
-        part->transform()->SetLocalPosition(floorPartStartPoses[i]);
-        part->transform()->SetLocalRotation(floorPartStartRotations[i]);
-    }
+    for (size_t i = 0; i < explodingFloorParts.size(); ++i)
+        BodyPoses::Restore(explodingFloorParts, i, floorPartStartPoses, floorPartStartRotations,
+                           true);
     if (explodingFloor) explodingFloor->transform()->SetPosition(WorldOf(breaking->ground));
     breaking->CloseThis();
     for (const auto& part : explodingFloorParts)

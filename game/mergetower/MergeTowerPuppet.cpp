@@ -15,6 +15,7 @@
 #include "game/balloons/Balloon.h"
 #include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
+#include "game/mergetower/BodyPoses.h"
 #include "game/mergetower/MergeCollisionDetector.h"
 #include "game/mergetower/MergeTowerManager.h"
 
@@ -26,13 +27,7 @@ std::string MergeTowerPuppet::ValueLabel(int value) {
 }
 
 void MergeTowerPuppet::Awake() {
-    startPositions.clear();
-    startRotations.clear();
-    for (const auto& body : rb) {
-        startPositions.push_back(body ? body->transform()->localPosition() : Vector3{});
-        startRotations.push_back(body ? body->transform()->localRotation()
-                                      : Quaternion::identity());
-    }
+    BodyPoses::Record(rb, startPositions, startRotations);
 }
 
 Vector3 MergeTowerPuppet::Position() const {
@@ -42,14 +37,8 @@ Vector3 MergeTowerPuppet::Position() const {
 void MergeTowerPuppet::SpawnThis(Vector3 position, int value) {
     ClearAllBalloons();
     for (size_t i = 0; i < rb.size(); ++i) {
-        Engine::Rigidbody* body = rb[i].Get();
-        if (!body) continue;
-        body->transform()->SetLocalPosition(startPositions[i]);
-        body->transform()->SetLocalRotation(startRotations[i]);
-        body->isKinematic = false;
-        body->SetVelocity(Vector3::zero());
-        body->SetAngularVelocity(Vector3::zero());
-        body->useGravity = true;
+        BodyPoses::Restore(rb, i, startPositions, startRotations, false);
+        if (rb[i]) rb[i]->useGravity = true;
     }
     value = std::clamp(value, 0, ValueCount - 1);
     if (renderer && value < static_cast<int>(valueMats.size()))
@@ -68,14 +57,8 @@ void MergeTowerPuppet::KillThis() {
     CanMerge = false;
     ClearAllBalloons();
     for (size_t i = 0; i < rb.size(); ++i) {
-        Engine::Rigidbody* body = rb[i].Get();
-        if (!body) continue;
-        body->isKinematic = true;
-        body->SetVelocity(Vector3::zero());
-        body->SetAngularVelocity(Vector3::zero());
-        body->useGravity = false;
-        body->transform()->SetLocalPosition(startPositions[i]);
-        body->transform()->SetLocalRotation(startRotations[i]);
+        BodyPoses::Restore(rb, i, startPositions, startRotations, true);
+        if (rb[i]) rb[i]->useGravity = false;
     }
     if (MergeTowerManager::I) MergeTowerManager::I->SendThisPuppetBack(this);
     isAlive = false;
