@@ -1,5 +1,5 @@
-// A long random session in the tower: sends and merges with physics running between them, the
-// pool, the stored counts and the floors checked after every action, and no puppet leaving.
+// A long random session in the tower, and a full tower opened at once: the pool, the stored
+// counts and the floors checked after every action or frame, and no puppet leaving the tower.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,17 +38,46 @@ std::string FloorFault() {
     return {};
 }
 
-TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {
-    OpenGameScene();
-    EnterTower();
-    // The inside of the tower, from its grounds.
-    const auto& floors = tower().Floors;
+/// Empty when every body of every living puppet is inside the tower.
+std::string Escaped() {
+    const auto& floors = MergeTowerManager::I->Floors;
     const Vector3 top = floors.front()->ground->transform()->position();
     const Vector3 bottom = floors.back()->ground->transform()->position();
     const auto* groundBox = floors.front()->ground->GetComponent<Engine::BoxCollider>();
-    ASSERT_NE(groundBox, nullptr);
+    if (!groundBox) return "no ground box";
     const float halfWidth = groundBox->size.x * 0.5f + 0.05f;
     const float halfDepth = groundBox->size.z * 0.5f;
+    for (const auto& p : MergeTowerManager::I->alivePuppets)
+        for (const auto& body : p->rb) {
+            const Vector3 at = body->transform()->position();
+            if (std::fabs(at.x - top.x) >= halfWidth) return p->name() + " left sideways";
+            if (std::fabs(at.z - top.z) >= halfDepth) return p->name() + " left the slot";
+            if (at.y <= bottom.y - 0.5f) return p->name() + " fell out";
+            if (at.y >= top.y + 14.0f) return p->name() + " flew out";
+        }
+    return {};
+}
+
+TEST_F(MergeTowerTest, AFullTowerOpenedAtOnceSortsItselfOutInside) {
+    // Every stored puppet drops around the one spawn point in the same frame.
+    MergeTowerSave stored;
+    for (size_t v = 0; v < 13; ++v) stored.TowerPuppetsAmount[v] = 3;
+    stored.TowerPuppetsAmount[13] = 1;
+    OpenGameScene(stored);
+    EnterTower();
+    ASSERT_EQ(tower().alivePuppets.size(), 40u);
+    for (int frame = 0; frame < 240; ++frame) {
+        Frames(1);
+        ASSERT_EQ(Escaped(), "") << "frame " << frame;
+        ASSERT_EQ(PoolFault(), "");
+        ASSERT_EQ(record().TowerPuppetsAmount, LivingCounts());
+    }
+    EXPECT_EQ(FloorFault(), "");
+}
+
+TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {
+    OpenGameScene();
+    EnterTower();
 
     Engine::Rng rng(23);
     int sends = 0, merges = 0;
@@ -81,14 +110,7 @@ TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {
                                    record().TowerPuppetsAmount.end()));
         ASSERT_EQ(stored["CurrentFloor"].get<int>(), record().CurrentFloor);
         ASSERT_EQ(FloorFault(), "");
-        for (const auto& p : tower().alivePuppets)
-            for (const auto& body : p->rb) {
-                const Vector3 at = body->transform()->position();
-                ASSERT_LT(std::fabs(at.x - top.x), halfWidth) << p->name() << " left sideways";
-                ASSERT_LT(std::fabs(at.z - top.z), halfDepth) << p->name() << " left the slot";
-                ASSERT_GT(at.y, bottom.y - 0.5f) << p->name() << " fell out";
-                ASSERT_LT(at.y, top.y + 14.0f) << p->name() << " flew out";
-            }
+        ASSERT_EQ(Escaped(), "");
     }
     EXPECT_GT(sends, 200);
     EXPECT_GT(merges, 150);
