@@ -26,10 +26,11 @@ GROUND_THICK = 0.5
 # Target value of each floor: a ramp a player can climb (2^3 = 8 on the first floor).
 TARGETS = [3, 4, 5, 6, 7, 8, 9, 10, 11]
 PREBAKED = 6
-# Where the camera stands for a floor, from its ground: far enough back for the tower's width to
-# fill a portrait view of the game camera (40 degrees high, looking 9 degrees down), with the
-# floor above the tool row and the spikes at the top.
-CAM_POS = [0, 7.1, -23.0]
+# Where the camera rig stands for a floor, from its ground. The rig holds the camera 16.67 m
+# behind it on a 9:16 screen (more on narrower ones), 40 degrees high and looking 9 degrees down:
+# so it stands back far enough for the tower's width to fill a portrait view, with the floor
+# above the tool row and the spikes at the top.
+CAM_POS = [0, 7.1, -6.33]
 
 
 def r3(v):
@@ -235,6 +236,147 @@ def tower():
     }
 
 
+def rect(anchor, size, pos=(0, 0), pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r, {"position": [pos[0], pos[1], 0]}
+
+
+def ui_obj(name, anchor, size, pos=(0, 0), comps=(), children=(), ident=None, active=None, scale=None,
+           rotation=None):
+    r, t = rect(anchor, size, pos)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if rotation is not None:
+        t["rotation"] = [0, 0, rotation]
+    o = {"name": name, "transform": t, "components": [r] + list(comps)}
+    if ident:
+        o["id"] = ident
+    if active is not None:
+        o["active"] = active
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(text, size, colour="#FFFFFF", ident=None, pos=(0, 0), box=(600, 120), shadow="#1B2A4A66"):
+    return ui_obj("Label", (0.5, 0.5), box, pos, ident=ident, comps=[
+        {"type": "Text", "text": text, "fontSize": size, "color": colour, "alignment": "middleCenter",
+         "raycastTarget": False, "fontStyle": "bold", "shadowColor": shadow, "shadowOffset": [0, -4]}])
+
+
+def button(name, anchor, size, pos, colour, shadow, method, children, ident=None, radius=None, shape="roundedRectangle"):
+    img = {"type": "Image", "color": colour, "shape": shape, "shadowColor": shadow, "shadowOffset": [0, -12],
+           "shadowSoftness": 2}
+    if shape == "roundedRectangle":
+        img["cornerRadius"] = radius if radius is not None else size[1] // 2
+    return ui_obj(name, anchor, size, pos, ident=ident, children=children, comps=[
+        img, {"type": "Button", "pressedScale": 0.92,
+              "onClick": [{"target": {"ref": "mergeTowerUi", "component": "Ui_MergeTower"}, "method": method}]}])
+
+
+def layer_ui(o):
+    o = json.loads(json.dumps(o))
+    o["layer"] = "UI"
+    o.pop("id", None)
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer":
+            c["castShadows"] = False
+            c["receiveShadows"] = False
+    o["children"] = [layer_ui(c) for c in o.get("children", [])]
+    if not o["children"]:
+        del o["children"]
+    return o
+
+
+def find(o, ident):
+    if o.get("id") == ident:
+        return o
+    for c in o.get("children", []):
+        r = find(c, ident)
+        if r:
+            return r
+    return None
+
+
+def tower_ui(balloon):
+    """The merge tower's screen: send and five-puppets buttons, the return button, the pointing
+    hand and the reward pop-up, whose balloon-skin models stand far below the world on the UI
+    layer, seen by their own camera."""
+    models = []
+    for k in range(9):
+        skin = layer_ui(find(balloon, "skin%d" % k))
+        skin["active"] = True
+        models.append({"name": "Reward%d" % k, "id": "reward%d" % k, "layer": "UI", "active": False,
+                       "transform": {"position": [0, 0, 0], "rotation": [0, -20, 8], "scale": [1.6, 1.6, 1.6]},
+                       "children": [skin]})
+    gem_mark = ui_obj("GemPrice", (0.5, 0), (220, 70), (0, -20), ident="gemPrice", children=[
+        ui_obj("Icon", (0, 0.5), (70, 70), (30, 0), comps=[
+            {"type": "Image", "color": "#FFFFFF", "sprite": {"asset": "Textures/Gem.png"}, "raycastTarget": False}]),
+        label(str(100), 50, pos=(25, 0), box=(140, 70))])
+    send = button("SendButton", (0.5, 1), (460, 170), (0, -330), "#FFB020", "#B0760080", "OnClickSendNewPuppet",
+                  ident="sendButton", children=[
+                      label("投放木偶", 64, pos=(-50, 8), box=(320, 110), shadow="#8A5A0080"),
+                      ui_obj("Stock", (1, 0.5), (110, 110), (-70, 8), comps=[
+                          {"type": "Image", "color": "#FFFFFF", "shape": "circle", "raycastTarget": False}],
+                          children=[label("0", 56, colour="#B06A00", ident="stockText", box=(110, 110), shadow="#00000000")]),
+                      gem_mark])
+    five = button("FivePuppetsButton", (0.5, 1), (460, 140), (0, -540), "#4CC86E", "#2A8A4480", "OnClickGet5Puppet",
+                  ident="fiveButton", children=[
+                      ui_obj("Video", (0, 0.5), (90, 90), (70, 0), comps=[
+                          {"type": "Image", "color": "#1F5A2E", "sprite": {"asset": "Textures/Video.png"}, "raycastTarget": False}]),
+                      label("+5 木偶", 60, pos=(40, 0), box=(320, 110), shadow="#1F5A2E80")])
+    back = button("ReturnButton", (0, 1), (150, 150), (120, -130), "#FFFFFFE6", "#1B2A4A40", "OnClickReturn",
+                  shape="circle", children=[
+                      ui_obj("Arrow", (0.5, 0.5), (80, 80), (0, 0), rotation=180, comps=[
+                          {"type": "Image", "color": "#5B4FA0", "sprite": {"asset": "Textures/Arrow.png"}, "raycastTarget": False}])])
+    finger = ui_obj("Finger", (0.5, 1), (160, 160), (190, -470), ident="finger", active=False, rotation=20, comps=[
+        {"type": "Image", "color": "#FFFFFF", "sprite": {"asset": "Textures/Finger.png"}, "raycastTarget": False}])
+    popup = ui_obj("RewardPopUp", (0.5, 0.5), (860, 1120), (0, 40), ident="rewardPopUp", scale=(0, 0, 1), comps=[
+        {"type": "Image", "color": "#FFFFFF", "shape": "roundedRectangle", "cornerRadius": 70,
+         "shadowColor": "#0B1A3A66", "shadowOffset": [0, -18], "shadowSoftness": 4}], children=[
+        label("新气球！", 96, colour="#5B4FA0", pos=(0, 420), box=(760, 140), shadow="#00000000"),
+        label("楼层打破了", 54, colour="#8C84B8", pos=(0, 310), box=(760, 90), shadow="#00000000"),
+        ui_obj("Glow", (0.5, 0.5), (560, 560), (0, 20), comps=[
+            {"type": "Image", "color": "#FFE9A8", "shape": "circle", "raycastTarget": False}]),
+        ui_obj("Model", (0.5, 0.5), (620, 620), (0, 20), ident="rewardView", comps=[
+            {"type": "UiModelView", "camera": {"ref": "rewardCamera", "component": "Camera"}}]),
+        button("ClaimButton", (0.5, 0.5), (560, 170), (0, -350), "#FFB020", "#B0760080", "OnClickClaim",
+               ident="claimButton", children=[
+                   ui_obj("Video", (0, 0.5), (90, 90), (80, 8), comps=[
+                       {"type": "Image", "color": "#3A2A00", "sprite": {"asset": "Textures/Video.png"}, "raycastTarget": False}]),
+                   label("领取", 72, pos=(40, 8), box=(300, 110), shadow="#8A5A0080")]),
+        # The skin stays offered in the shop: the player may leave it for later.
+        ui_obj("Decline", (0.5, 0.5), (360, 90), (0, -490), comps=[
+            {"type": "Text", "text": "以后再说", "fontSize": 48, "color": "#8C84B8", "alignment": "middleCenter"},
+            {"type": "Button", "pressedScale": 0.92,
+             "onClick": [{"target": {"ref": "mergeTowerUi", "component": "Ui_MergeTower"}, "method": "CloseRewardPopUp"}]}]),
+    ])
+    stage = {"name": "RewardModels", "transform": {"position": [0, -1400, 0]}, "children": [
+        {"name": "RewardCamera", "id": "rewardCamera", "transform": {"position": [0, 0, -10]},
+         "components": [{"type": "Camera", "enabled": False, "orthographic": True, "orthographicSize": 0.9,
+                         "cullingMask": ["UI"], "nearClipPlane": 0.1, "farClipPlane": 50}]},
+        {"name": "Light", "layer": "UI", "transform": {"rotation": [30, -20, 0]}}] + models}
+    stage["children"].pop(1)
+    r, t = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"scale": [0, 0, 1]}
+    return {
+        "name": "MergeTower", "id": "mergeTowerUi", "transform": t,
+        "components": [r, {
+            "type": "Ui_MergeTower",
+            "rewardPopUpGO": {"ref": "rewardPopUp"},
+            "rewardMeshes": [{"ref": "reward%d" % k} for k in range(9)],
+            "getPuppetButton": {"ref": "sendButton"},
+            "claimButton": {"ref": "claimButton", "component": "Button"},
+            "get5PuppetButton": {"ref": "fiveButton", "component": "Button"},
+            "buttonGemText": {"ref": "gemPrice"},
+            "puppetButtonText": {"ref": "stockText", "component": "Text"},
+            "tutorialFinger": {"ref": "finger"},
+        }],
+        "children": [back, send, five, finger, popup, stage],
+    }
+
+
 def write(path, header, obj):
     with open(path, "w", encoding="utf-8") as f:
         f.write("// " + header + "\n// Written by tools/make_merge_tower.py; edit that and run it again.\n")
@@ -252,6 +394,12 @@ def main():
     write(os.path.join(out, "MergeTower.json"),
           "The merge tower: nine floors stacked downwards, spikes, the breaking floor, the cracking overlay.",
           tower())
+    if os.path.exists(os.path.join(out, "..", "..", "Textures", "Finger.png")):
+        with open(os.path.join(out, "Balloon.json"), encoding="utf-8") as f:
+            balloon = json.loads("".join(l for l in f if not l.lstrip().startswith("//")))
+        write(os.path.join(out, "MergeTowerUi.json"),
+              "The merge tower's screen: send, five puppets for a video, return, the pointing hand, the reward pop-up.",
+              tower_ui(balloon))
 
 
 if __name__ == "__main__":

@@ -238,5 +238,23 @@ TEST_F(MergeTowerTest, DamageAmountCountsPuppetsAboveValueZero) {
     EXPECT_FALSE(overlay.partsToBreak[0]->isKinematic);
 }
 
+TEST_F(MergeTowerTest, TheCameraRigGoesToTheCurrentFloorAndDownAfterABreak) {
+    OpenGameScene();
+    EnterTower();
+    Engine::GameObject* rig = Engine::GameObject::Find("CamRig");
+    ASSERT_NE(rig, nullptr);
+    Seconds(3);
+    EXPECT_LT(Vector3::Distance(rig->transform()->position(), tower().currentCamPos), 0.05f);
+    const int target = tower().Floors[0]->targetValue;
+    const Vector3 on = GroundOf(0) + Vector3{0, 1, 0};
+    MergeTowerPuppet* a = SpawnAt(on, target - 1);
+    MergeTowerPuppet* b = SpawnAt(on + Vector3{1, 0, 0}, target - 1);
+    tower().MergeThese(a, b, on, target);
+    Seconds(3);
+    EXPECT_LT(Vector3::Distance(rig->transform()->position(),
+                                tower().Floors[1]->camPos->transform()->position()),
+              0.05f);
+}
+
 }  // namespace
 }  // namespace MergeTowerTesting
