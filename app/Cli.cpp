@@ -56,7 +56,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--window", windowSize, "Window size in screen points, WIDTHxHEIGHT (default 540x960)");
     app.footer(
         "Headless runs without --seconds or --frames last 10 s, or until 2 s after the script's last action\n"
-        "(with --level, counted from the level's start).\n"
+        "(with --level, headless lengths count from the level's start).\n"
         "Bad arguments or scripts exit with code 2.");
     try {
         app.parse(argc, argv);

@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
     else if (opt.seconds) frames = static_cast<long>(*opt.seconds * 60.0 + 0.5);
     else if (!opt.scriptPath.empty()) frames = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
     else frames = 600;
-    // A headless run of a chosen level without a set length counts its frames from the level's
-    // start, as its script does.
-    const bool fromLevelStart = LevelChoice::IsRequested() && opt.headless && !opt.frames && !opt.seconds;
+    // A headless run of a chosen level counts its frames from the level's start, as its script
+    // does, so a length means the same play however long the boot takes.
+    const bool fromLevelStart = LevelChoice::IsRequested() && opt.headless;
     long levelStartFrame = -1, frame = 0;
     if (LevelChoice::IsRequested())
         LevelChoice::onLevelStarted = [&] {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         // that never will.
         const long startLimit = 60 * 60;
         for (frame = 0; !services.QuitRequested(); ++frame) {
-            if (fromLevelStart ? levelStartFrame >= 0 && frame - levelStartFrame > frames : frame >= frames) break;
+            if (fromLevelStart ? levelStartFrame >= 0 && frame - levelStartFrame >= frames : frame >= frames) break;
             World::RunFrame(Time::FrameTicks);
             if (!LevelChoice::fault().empty()) {
                 code = 2;

@@ -137,14 +137,14 @@ def part(name, pid, pos, rot, mass, collider, mesh, joint, role):
     if rot:
         tr["rotation"] = rot
     comps = [
-        {"type": "Rigidbody", "mass": mass, "drag": 0.3, "angularDrag": 0.8},
+        {"type": "Rigidbody", "mass": mass, "drag": 1.0, "angularDrag": 1.0},
         collider,
         {"type": "MeshRenderer", **mesh, "material": material(LIMB if role == "limb" else "#2F6FEB")},
     ]
     if joint:
         comps.append(joint)
     comps.append({"type": "CollisionRelay", "target": {"ref": "player", "component": "PlayerManager"}})
-    obj = {"name": name, "id": pid, "tag": "Player", "transform": tr, "components": comps}
+    obj = {"name": name, "id": pid, "tag": "Player", "layer": "Stickable", "transform": tr, "components": comps}
     if pid == "head":
         obj["children"] = [accessory_object(kind) for kind in ACCESSORIES]
     return obj
