@@ -76,8 +76,11 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    // The sound: the level's one obstacle loses its highlight as the level ends.
-    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "stat"}));
+    // A sound for each of the level's obstacles, whose highlight goes off as the level ends.
+    Strings expected{"save", "haptic", "phase"};
+    expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size(), "sound");
+    expected.push_back("stat");
+    EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");
