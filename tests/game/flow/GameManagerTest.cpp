@@ -76,9 +76,10 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    // A sound for each of the level's obstacles, whose highlight goes off as the level ends.
+    // The sounds before "final" goes out: one for each of the level's obstacles, whose highlight
+    // goes off as the level ends, and the camera rig's click of the phase change.
     Strings expected{"save", "haptic", "phase"};
-    expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size(), "sound");
+    expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size() + 1, "sound");
     expected.push_back("stat");
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
