@@ -1,0 +1,7 @@
+#include "game/level/Clickable.h"
+
+#include "engine/core/Reflect.h"
+
+UPFLOAT_REGISTER(Clickable, "Clickable") {
+    t.Handler("OnClickThis", &Clickable::OnClickThis);
+}
