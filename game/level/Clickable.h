@@ -1,6 +1,6 @@
 #pragma once
-// A prop the player can tap: the balloon placement manager calls OnClickThis when a tap's ray
-// hits a collider tagged "Clickable" whose object carries one.
+// The base of props that react to a tap (a grenade goes off): the placement manager calls
+// OnClickThis when a tap's ray meets a collider tagged "Clickable". The base does nothing.
 #include "engine/core/Component.h"
 
 class Clickable : public Engine::Component {

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Quillmoor/SoundController.h"
+#include "game/balloons/Balloon.h"
 
 void Obstacle_Grenade::OnClickThis() {
     ExplodeThis();
@@ -20,6 +21,17 @@ void Obstacle_Grenade::OnClickThis() {
         if (auto* body = stickableBuffer_[i]->GetComponent<Engine::Rigidbody>())
             body->AddExplosionForce(PushStrength, centre, PushRadius, 0.0f,
                                     Engine::ForceMode::VelocityChange);
+    }
+    const int hits = Engine::Physics::OverlapSphereNonAlloc(at, PopRadius, balloonBuffer_.data(),
+                                                            BufferSize, balloonLayer.value);
+    // Found first, popped afterwards: a pop may change what the colliders are.
+    int found = 0;
+    for (int i = 0; i < hits; ++i)
+        if (auto* balloon = balloonBuffer_[i]->GetComponentInParent<Balloon>())
+            poppedBalloons_[found++] = balloon;
+    for (int i = 0; i < found; ++i) {
+        if (Balloon* balloon = poppedBalloons_[i]) balloon->PopThis();
+        poppedBalloons_[i] = nullptr;
     }
 }
 

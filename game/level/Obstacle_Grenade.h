@@ -12,6 +12,8 @@ class ParticleSystem;
 class Rigidbody;
 }  // namespace Engine
 
+class Balloon;
+
 class Obstacle_Grenade : public Clickable {
 public:
     /// Colliders each blast buffer holds; further bodies or balloons in range are left alone.
@@ -38,4 +40,5 @@ public:
 private:
     std::array<Engine::Collider*, BufferSize> stickableBuffer_{};
     std::array<Engine::Collider*, BufferSize> balloonBuffer_{};
+    std::array<Engine::Ref<Balloon>, BufferSize> poppedBalloons_{};
 };

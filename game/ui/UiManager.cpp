@@ -9,7 +9,8 @@
 void UiManager::Awake() {
     if (!I) I = this;
     // The music runs from the moment the screens exist for the rest of the run.
-    if (auto* sound = Quillmoor::SoundManager::instance_sound) sound->Play(Enums::SoundId::SoundBGM);
+    if (auto* sound = Quillmoor::SoundManager::instance_sound)
+        sound->Play(Enums::SoundId::SoundBGM);
 }
 
 void UiManager::OnDestroy() {
