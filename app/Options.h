@@ -23,6 +23,9 @@ struct Options {
     std::vector<std::string> remote;  ///< KEY=INT
     std::vector<std::string> variants;  ///< V11|V13|V19|V20=INT, the boot singleton's values before it starts
     std::optional<std::string> deviceId;  ///< the device identifier the platform answers ("-1": none)
+    /// A catalogue template to open and start at once ("Levels/L4"); "" for the normal start.
+    std::string level;
+    bool ads = false;  ///< keep the advertisements under --level
     std::string screenshotPath;
     double screenshotAt = 0;
     int windowWidth = 540;
