@@ -96,9 +96,9 @@ def gem(ident, x, y):
 def floor_with_hole(hx, top=-3.0, left=-3.6, right=3.6):
     """Floor slabs on both sides of the hole's 1.6 wide mouth at hx."""
     out = []
-    if hx - 0.8 > left:
+    if hx - 0.8 > left + 0.05:
         out.append(block("FloorL", left, hx - 0.8, top - 0.6, top))
-    if hx + 0.8 < right:
+    if hx + 0.8 < right - 0.05:
         out.append(block("FloorR", hx + 0.8, right, top - 0.6, top))
     return out
 
@@ -129,17 +129,22 @@ def E1():
 
 
 def E2():
-    """Drawbridge: the puppet drops from its ledge onto the button; the bridge swings down over
-    the pit and a right balloon takes the puppet across into the hole."""
-    kids = [block("Ledge", -3.6, -1.2, -1.6, -1.0, LEDGE, LEDGE_BAND),
-            block("FloorL", -3.6, -0.4, -3.6, -3.0),
-            place("Button", "button", -0.9, -3.0),
-            block("Pit", -0.4, 3.6, -4.8, -4.4),
-            block("Island", 1.4, 3.6, -3.6, -3.0),
-            place("DoorTurn", "bridge", -0.4, -3.0, overrides=door_of("button", None, "hinge")),
-            gem("gem0", 0.5, -2.2)] + walls()
-    level("E2", "Drop onto the button and the drawbridge swings down over the pit.",
-          (-2.4, -1.0, 0), (2.5, -3.0), kids, gems=["gem0"])
+    """Drawbridge: a crate dragged along the shelf drops into the button set in it; the bridge
+    swings down over the pit and the puppet crosses into the hole."""
+    kids = [block("FloorL", -3.6, -0.4, -3.6, -3.0),
+            block("Pit", -0.4, 2.0, -4.8, -4.4)] + floor_with_hole(2.7, left=1.9) + walls() + [
+        block("ShelfL", -3.5, -1.7, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
+        block("ShelfR", -0.5, 0.3, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
+        block("Stop", 0.0, 0.3, -0.5, 0.1, LEDGE, LEDGE_BAND, tag="Untagged"),
+        # Set into the shelf: the cap's face lies flush with the shelf's top.
+        place("Button", "button", -1.1, -1.06),
+        crate("Crate", "crate", -2.7, -0.2, mass=4.0),
+        # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
+        place("DoorTurn", "bridge", -0.2, -3.2, overrides=door_of("button", None, "hinge")),
+        gem("gem0", 0.7, -2.3)]
+    level("E2", "Drag the crate into the button set in the shelf; the drawbridge swings down over "
+          "the pit.", (-1.6, -3.0, 0), (2.7, -3.0), kids, obstacles=["crate"], gems=["gem0"],
+          sucking=True)
 
 
 def E3():
@@ -172,7 +177,8 @@ def E5():
     """Spikes: the hole sits on a high ledge under a row of spikes; an up balloon right under
     them pops, so the puppet goes right first, up along the ledge's face past the spikes' end."""
     kids = [block("FloorL", -3.6, 0.8, -3.6, -3.0),
-            block("LedgeR", 0.8, 3.6, -3.6, -1.8, MINT, MINT_BAND),
+            block("LedgeR", 0.8, 1.6, -3.6, -1.8, MINT, MINT_BAND),
+            block("LedgeR2", 3.2, 3.6, -3.6, -1.8, MINT, MINT_BAND),
             block("Ceiling", -3.6, 0.2, 1.4, 1.8, LEDGE, LEDGE_BAND, tag="Untagged"),
             place("Spikes", "spikes", -2.9, 1.4, rotation=[0, 0, 180]),
             place("Spikes", "spikes2", -1.0, 1.4, rotation=[0, 0, 180]),
@@ -182,18 +188,23 @@ def E5():
 
 
 def E6():
-    """Lift: the puppet stands on a lifted platform held down by a crate; push the crate off and
-    the platform carries the puppet up to the hole."""
+    """Lift: the puppet rides a lifted platform up to the ledge of the hole, then crosses."""
     platform = place("LiftPlatform", "lift", -1.6, -2.8, overrides=[
-        {"component": "ObstacleManager", "multiplier": 110}])
+        {"component": "ObstacleManager", "multiplier": 95}])
+    # A rail behind the platform's back edge stops it flush with the ledge's top.
+    rail = block("Rail", -2.8, -0.5, -0.25, 0.0, "#5C6B7A", "#5C6B7A", tag="Untagged")
+    rail["transform"]["position"][2] = 0.8
+    rail["components"][0]["size"][2] = 0.6
+    rail["components"][1]["size"][2] = 0.6
+    rail.pop("children", None)
     kids = [block("FloorL", -3.6, 3.6, -3.6, -3.0),
-            block("Stop", -3.1, -0.1, 2.9, 3.2, LEDGE, LEDGE_BAND, tag="Untagged"),
-            block("LedgeR", 0.7, 3.6, -3.0, 0.9, MINT, MINT_BAND),
-            crate("Weight", "weight", -1.0, -2.3, size=0.7, mass=8.0, color="#5C6B7A"),
+            rail,
+            block("LedgeR", -0.45, 0.7, -3.0, -0.25, MINT, MINT_BAND),
+            block("LedgeR2", 2.3, 3.6, -3.0, -0.25, MINT, MINT_BAND),
             platform,
-            gem("gem0", -1.6, 0.3)] + walls()
-    level("E6", "A heavy crate holds the lifted platform down: push it off and ride up to the "
-          "hole.", (-2.1, -2.3, 0), (2.2, 0.9), kids, obstacles=["weight"], gems=["gem0"])
+            gem("gem0", -1.6, -0.2)] + walls()
+    level("E6", "Ride the lifted platform up to the ledge, then cross into the hole.",
+          (-2.1, -2.3, 0), (1.5, -0.25), kids, gems=["gem0"], sucking=True)
 
 
 def E7():
