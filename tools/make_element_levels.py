@@ -111,9 +111,10 @@ def walls(top=6.8):
 LEVELS = {}
 
 
-def E1():
+def E1(name="E1", door=None, comment=None):
     """Door: a crate dragged along the shelf drops into the button set in it; the door rises and
     the puppet walks through."""
+    door = door or place("DoorSlide", "door", 1.1, -1.7, overrides=door_of("button", None))
     kids = floor_with_hole(2.3) + walls() + [
         block("ShelfL", -3.5, -1.7, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
         block("ShelfR", -0.5, 0.3, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
@@ -121,29 +122,32 @@ def E1():
         # Set into the shelf: the cap's face lies flush with the shelf's top.
         place("Button", "button", -1.1, -1.06),
         crate("Crate", "crate", -2.7, -0.2, mass=4.0),
-        place("DoorSlide", "door", 1.1, -1.7, overrides=door_of("button", None)),
+        door,
         gem("gem0", -0.2, -2.3),
     ]
-    level("E1", "Drag the crate into the button set in the shelf; the door rises and the puppet "
-          "walks through.", (-1.2, -3.0, 0), (2.3, -3.0), kids, obstacles=["crate"], gems=["gem0"])
+    level(name, comment or "Drag the crate into the button set in the shelf; the door rises and "
+          "the puppet walks through.", (-1.2, -3.0, 0), (2.3, -3.0), kids, obstacles=["crate"],
+          gems=["gem0"])
 
 
-def E2():
+def E2(name="E2", bridge=None, comment=None):
     """Drawbridge: a crate dragged along the shelf drops into the button set in it; the bridge
     swings down over the pit and the puppet crosses into the hole."""
-    kids = [block("FloorL", -3.6, -0.4, -3.6, -3.0),
-            block("Pit", -0.4, 2.0, -4.8, -4.4)] + floor_with_hole(2.7, left=1.9) + walls() + [
+    # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
+    bridge = bridge or place("DoorTurn", "bridge", -0.55, -3.2,
+                             overrides=door_of("button", None, "hinge"))
+    kids = [block("FloorL", -3.6, -0.7, -3.6, -3.0),
+            block("Pit", -0.7, 2.0, -4.8, -4.4)] + floor_with_hole(2.7, left=1.9) + walls() + [
         block("ShelfL", -3.5, -1.7, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
         block("ShelfR", -0.5, 0.3, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
         block("Stop", 0.0, 0.3, -0.5, 0.1, LEDGE, LEDGE_BAND, tag="Untagged"),
         # Set into the shelf: the cap's face lies flush with the shelf's top.
         place("Button", "button", -1.1, -1.06),
         crate("Crate", "crate", -2.7, -0.2, mass=4.0),
-        # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
-        place("DoorTurn", "bridge", -0.2, -3.2, overrides=door_of("button", None, "hinge")),
+        bridge,
         gem("gem0", 0.7, -2.3)]
-    level("E2", "Drag the crate into the button set in the shelf; the drawbridge swings down over "
-          "the pit.", (-1.6, -3.0, 0), (2.7, -3.0), kids, obstacles=["crate"], gems=["gem0"],
+    level(name, comment or "Drag the crate into the button set in the shelf; the drawbridge "
+          "swings down over the pit.", (-1.6, -3.0, 0), (2.7, -3.0), kids, obstacles=["crate"], gems=["gem0"],
           sucking=True)
 
 
@@ -222,20 +226,15 @@ def E7():
 
 
 def E8():
-    """Door and wind: the button opens the door at the foot of a wind column, which throws the
-    puppet up to the hole."""
-    kids = [block("FloorL", -3.6, 0.6, -3.6, -3.0),
-            block("StepR", 0.6, 1.4, -3.6, 0.5, MINT, MINT_BAND),
-            block("StepR2", 2.8, 3.6, -3.6, 0.5, MINT, MINT_BAND),
-            place("Button", "button", -2.85, -3.0),
-            block("Shelf", -2.1, -0.9, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
-            crate("Crate", "crate", -1.4, -0.2),
-            place("DoorSlide", "door", -0.5, -1.7, overrides=door_of("button", None)),
-            place("WindZone", "wind", 0.0, -1.0, overrides=[
-                {"object": "zone", "transform": {"scale": [0.5, 1.0, 1.0]}}]),
-            gem("gem0", 0.0, 1.2)] + walls()
-    level("E8", "The crate on the button opens the door; the wind behind it lifts the puppet to "
-          "the hole.", (-1.6, -3.0, 0), (2.1, 0.5), kids, obstacles=["crate"], gems=["gem0"])
+    """A bridge grows across the pit while the crate holds the button down."""
+    E2("E8", place("DoorGrow", "bridge", -0.85, -3.15, overrides=door_of("button", None, "grower")),
+       "Drag the crate into the button set in the shelf; a bridge grows across the pit.")
+
+
+def E10():
+    """The gate lifts and tucks away along its designed path while the button is down."""
+    E1("E10", place("DoorAnimated", "door", 1.1, -1.7, overrides=door_of("button", None, "gate")),
+       "Drag the crate into the button set in the shelf; the gate lifts and tucks away.")
 
 
 def E9():
@@ -256,7 +255,7 @@ def E9():
 
 
 def main():
-    for make in (E1, E2, E3, E4, E5, E6, E7, E8, E9):
+    for make in (E1, E2, E3, E4, E5, E6, E7, E8, E9, E10):
         make()
 
 
