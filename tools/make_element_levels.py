@@ -214,10 +214,11 @@ def E6():
 def E7():
     """Drift: a drifting block bridges the pit between the puppet and the hole."""
     kids = [block("FloorL", -3.6, -1.0, -3.6, -3.0),
-            block("Pit", -1.0, 0.6, -4.8, -4.4)] + \
-        floor_with_hole(2.2, left=0.6) + walls() + [
-            place("DriftBlock", "drift", -0.55, -3.5, overrides=[
-                {"component": "RandomMotion", "positionScale": [0.6, 0.4, 0.0]}]),
+            block("Pit", -1.0, 0.4, -4.8, -4.4)] + \
+        floor_with_hole(2.2, left=0.4) + walls() + [
+            # Flush with the floor, it drifts along the pit only, its ends tucked under the floors.
+            place("DriftBlock", "drift", -0.6, -3.25, overrides=[
+                {"component": "RandomMotion", "positionScale": [0.6, 0.0, 0.0]}]),
             place("Cloud", "cloud", -1.5, 4.5),
             place("Cloud", "cloud2", 1.6, 3.2),
             gem("gem0", 0.0, -2.6)]
