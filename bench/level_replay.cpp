@@ -1,10 +1,11 @@
 // Each level's solution replayed headless from the level's start to its win, the way the game
 // runs it: game seconds per wall second (realtime_factor) against raw Bullet stepping the same
 // level's bodies, joints and substeps for as many steps (physics_bound_factor, the ceiling), and
-// the heap allocations of the steady frames while balloons are alive (frames in which a balloon
-// is made, popped or destroyed are left out: those may allocate).
+// the heap allocations of the steady frames while balloons are alive. Frames that make, pop or
+// destroy a balloon are left out, as are the frame after one is made (its body joins the physics
+// world at the next step) and the frames of a finger on the screen (the aim of the next one).
 //
-// Run from anywhere: bench_level_replay. Each level is replayed three times and its fastest
+// Run from anywhere: bench_level_replay. Each level is replayed five times and its fastest
 // round kept, so a busy machine disturbs the figures less.
 #include "bench/support/AllocCounter.h"
 #include "bench/support/RawBulletWorld.h"
@@ -25,6 +26,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/Script.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,12 +40,12 @@ using namespace Engine;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Round {
     bool won = false;
-    long frames = 0;            ///< from the level's start to its win
-    double gameSeconds = 0;     ///< scaled game time of those frames
+    long frames = 0;         ///< from the level's start to its win
+    double gameSeconds = 0;  ///< scaled game time of those frames
     double wallSeconds = 0;
     double rawWallSeconds = 0;  ///< raw Bullet stepping the level's bodies as many steps
     long steps = 0;
@@ -60,7 +62,8 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-bool Replay(const std::string& name, const std::string& scriptPath, Round& out, std::string& error) {
+bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
+            std::string& error) {
     FreshWorld();
     // The same draws as `upfloat --headless --level` with its default seed: the game's, the
     // stand-ins' and the boot scene that leads to the game scene.
@@ -90,6 +93,7 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out, 
     const int64_t stepTicks = Time::FixedTicks;
     const int64_t ticksStart = Time::unscaledTicks;
     const auto t0 = Clock::now();
+    bool settled = false;  // no balloon was made or popped in the previous frame
     while (out.frames < budget && GameManager::I->currentGamePhase != GamePhase::End) {
         const size_t balloons = BalloonManager::I ? BalloonManager::I->aliveBalloons.size() : 0;
         const size_t objects = World::ObjectCount();
@@ -101,11 +105,15 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out, 
             raw = std::make_unique<Bench::RawBulletWorld>(*PhysicsDetail::PhysicsWorld::I().world(),
                                                           btVector3(0, Physics::gravity().y, 0));
         const size_t after = BalloonManager::I ? BalloonManager::I->aliveBalloons.size() : 0;
-        if (balloons > 0 && after == balloons && World::ObjectCount() == objects) {
+        const bool finger =
+            Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
+        const bool unchanged = after == balloons && World::ObjectCount() == objects;
+        if (balloons > 0 && unchanged && settled && !finger) {
             ++out.steadyFrames;
             out.steadyAllocs += made;
             out.maxSteadyAllocs = std::max(out.maxSteadyAllocs, made);
         }
+        settled = unchanged;
     }
     out.wallSeconds = Seconds(t0);
     out.gameSeconds = Time::time - gameStart;
@@ -135,7 +143,8 @@ int main() {
         return 1;
     }
     std::vector<fs::path> solutions;
-    for (const auto& e : fs::directory_iterator(fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels")) {
+    for (const auto& e :
+         fs::directory_iterator(fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels")) {
         const std::string file = e.path().filename().string();
         // The default control scheme's solutions; the select scheme's play the same levels.
         if (e.path().extension() == ".json" && file.find(".select.") == std::string::npos)
@@ -157,7 +166,8 @@ int main() {
                 return 1;
             }
             if (round == 0 || r.wallSeconds < best.wallSeconds) {
-                const double raw = round == 0 ? r.rawWallSeconds : std::min(best.rawWallSeconds, r.rawWallSeconds);
+                const double raw =
+                    round == 0 ? r.rawWallSeconds : std::min(best.rawWallSeconds, r.rawWallSeconds);
                 best = r;
                 best.rawWallSeconds = raw;
             } else {
@@ -168,11 +178,13 @@ int main() {
         const double x = best.gameSeconds / best.wallSeconds;
         const double rawGame = static_cast<double>(best.steps) * 0.02;
         const double y = rawGame / best.rawWallSeconds;
-        std::printf("%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f realtime_ratio %.3f "
-                    "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons)\n",
-                    name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, x / y,
-                    best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
-                    best.maxSteadyAllocs, best.steadyFrames);
+        std::printf(
+            "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
+            "realtime_ratio %.3f "
+            "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons)\n",
+            name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, x / y,
+            best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
+            best.maxSteadyAllocs, best.steadyFrames);
         totalGame += best.gameSeconds;
         totalWall += best.wallSeconds;
         totalRawGame += rawGame;

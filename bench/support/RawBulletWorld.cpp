@@ -27,7 +27,8 @@ RawBulletWorld::RawBulletWorld(btDiscreteDynamicsWorld& from, btVector3 gravity)
     auto& list = from.getCollisionObjectArray();
     for (int i = 0; i < list.size(); ++i) {
         const btCollisionObject* o = list[i];
-        if (const btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) {
+        if (const btRigidBody* rb = btRigidBody::upcast(o);
+            rb && !rb->isStaticOrKinematicObject()) {
             const btVector3 inv = rb->getInvInertiaDiagLocal();
             const btScalar mass = 1 / rb->getInvMass();
             btRigidBody::btRigidBodyConstructionInfo info(
@@ -74,8 +75,8 @@ RawBulletWorld::RawBulletWorld(btDiscreteDynamicsWorld& from, btVector3 gravity)
             n->setLimit(h->getLowerLimit(), h->getUpperLimit(), 0.9f, 0.3f, 1.0f);
             copy = std::move(n);
         } else if (auto* ct = dynamic_cast<btConeTwistConstraint*>(c)) {
-            auto n = std::make_unique<btConeTwistConstraint>(*a->second, *b->second, ct->getAFrame(),
-                                                             ct->getBFrame());
+            auto n = std::make_unique<btConeTwistConstraint>(*a->second, *b->second,
+                                                             ct->getAFrame(), ct->getBFrame());
             n->setLimit(ct->getSwingSpan1(), ct->getSwingSpan2(), ct->getTwistSpan(), 1.0f, 0.3f,
                         1.0f);
             copy = std::move(n);

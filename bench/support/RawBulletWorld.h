@@ -27,7 +27,8 @@ struct RawBulletWorld {
     int missedSubsteps = 0;
 
     /// Copies `from` as it stands, with gravity `gravity`.
-    explicit RawBulletWorld(btDiscreteDynamicsWorld& from, btVector3 gravity = btVector3(0, -9.81f, 0));
+    explicit RawBulletWorld(btDiscreteDynamicsWorld& from,
+                            btVector3 gravity = btVector3(0, -9.81f, 0));
     ~RawBulletWorld();
     RawBulletWorld(const RawBulletWorld&) = delete;
     RawBulletWorld& operator=(const RawBulletWorld&) = delete;

@@ -9,6 +9,12 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
 
+void SuckManager::Awake() {
+    // Room for both characters' bodies, so a level's first arrivals do not allocate mid-play.
+    partsInRange.reserve(32);
+    stepCopy_.reserve(32);
+}
+
 void SuckManager::ConfigEnd(bool _isSucking) {
     isSucking = _isSucking;
     Engine::ParticleSystem* on = isSucking ? suckParticle.Get() : notSuckParticle.Get();

@@ -30,6 +30,7 @@ public:
     /// Forgets the bodies in range; their gravity is given back by the character's reset.
     void ResetThis();
 
+    void Awake() override;
     void FixedUpdate() override;
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;

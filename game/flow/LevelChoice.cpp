@@ -20,7 +20,8 @@ bool LevelChoice::Request(const std::string& path, std::string& error) {
     const bool regular = StartsWith(path, RegularFolder);
     const bool bonus = StartsWith(path, BonusFolder);
     const size_t folder = regular ? std::string(RegularFolder).size()
-                                  : bonus ? std::string(BonusFolder).size() : 0;
+                          : bonus ? std::string(BonusFolder).size()
+                                  : 0;
     if ((!regular && !bonus) || path.size() == folder ||
         path.find('/', folder) != std::string::npos) {
         error = "--level " + path + ": expected Levels/NAME or NewBonuses/NAME";
@@ -42,8 +43,8 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     if (!IsRequested() || applied_) return false;
     applied_ = true;
     const bool bonus = StartsWith(path_, BonusFolder);
-    const std::string name = path_.substr(bonus ? std::string(BonusFolder).size()
-                                                : std::string(RegularFolder).size());
+    const std::string name =
+        path_.substr(bonus ? std::string(BonusFolder).size() : std::string(RegularFolder).size());
     const auto& list = bonus ? manager.newBonusLevelNumbers : manager.newLevelNumbers;
     const auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) {
@@ -55,8 +56,8 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     storedCounter_ = progress.currentLevel;
     storedWasLastLevelBonus_ = progress.wasLastLevelBonus;
     const int index = static_cast<int>(it - list.begin());
-    const bool rvBonus = GlobalGameManager::I &&
-                         GlobalGameManager::I->currentV11AB == V11AB::V11BonusLevelsWithRV;
+    const bool rvBonus =
+        GlobalGameManager::I && GlobalGameManager::I->currentV11AB == V11AB::V11BonusLevelsWithRV;
     if (bonus) {
         // The bonus played before the level at counter 5k is template (k mod count); counter 0
         // never has one, so the first template is reached at the end of the first round.

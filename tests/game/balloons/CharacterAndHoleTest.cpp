@@ -46,7 +46,8 @@ Vector3 OverTheHole() {
 std::vector<std::string> Sounds() {
     std::vector<std::string> out;
     for (const auto& r : Trace::Of("sound"))
-        out.push_back(r.contains("id") ? "id " + r["id"].dump() : "controller " + r["controller"].dump());
+        out.push_back(r.contains("id") ? "id " + r["id"].dump()
+                                       : "controller " + r["controller"].dump());
     return out;
 }
 
@@ -67,7 +68,8 @@ TEST_F(CharacterAndHole, OneCharacterLevelEndsAtTheFirstArrivalAndTheHoleSoundsA
     player.ResetPlayer(OverTheHole());
     for (int i = 0; i < 120 && gm().currentGamePhase == GamePhase::Game; ++i) Frames(1);
     bool burst = false;
-    for (auto* effect : gm().currentLevel->hole->gameObject()->GetComponentsInChildren<Engine::ParticleSystem>())
+    for (auto* effect :
+         gm().currentLevel->hole->gameObject()->GetComponentsInChildren<Engine::ParticleSystem>())
         if (effect->CompareTag("Finish")) burst = effect->particleCount() > 0;
     EXPECT_TRUE(burst) << "the Finish trigger's effect plays at the arrival";
     Seconds(1.5);  // every part of the ragdoll ends up in the trigger

@@ -76,9 +76,12 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    // The sounds: the level's one obstacle loses its highlight as the level ends, and the camera
-    // rig plays the click of the phase change, both before "final" goes out.
-    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "sound", "stat"}));
+    // The sounds before "final" goes out: one for each of the level's obstacles, whose highlight
+    // goes off as the level ends, and the camera rig's click of the phase change.
+    Strings expected{"save", "haptic", "phase"};
+    expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size() + 1, "sound");
+    expected.push_back("stat");
+    EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");

@@ -32,21 +32,23 @@ RunResult Upfloat(const std::string& args, const std::string& script = "") {
     RunResult run;
     run.code = RunCommand(line, run.output);
     std::ifstream in(dir + "/trace.jsonl");
-    for (std::string text; std::getline(in, text);) run.trace.push_back(nlohmann::json::parse(text));
+    for (std::string text; std::getline(in, text);)
+        run.trace.push_back(nlohmann::json::parse(text));
     return run;
 }
 
 double FirstTime(const Records& trace, const std::string& kind, const std::string& field,
                  const std::string& value) {
     for (const auto& r : trace)
-        if (r["kind"] == kind && r.contains(field) && r[field] == value) return r["t"].get<double>();
+        if (r["kind"] == kind && r.contains(field) && r[field] == value)
+            return r["t"].get<double>();
     return -1;
 }
 
 TEST(LevelChoiceRun, StartsTheLevelAsIfReachedCountsTheScriptFromItsStartAndKeepsTheSave) {
     const std::string data = MakeTempDir("data");
     const RunResult chosen = Upfloat("--data-dir " + data + " --level Levels/L3",
-                               R"([{"at": 0.5, "call": "GameManager.PlayerTouchedTheEnd"}])");
+                                     R"([{"at": 0.5, "call": "GameManager.PlayerTouchedTheEnd"}])");
     ASSERT_EQ(chosen.code, 0) << chosen.output;
     const double game = FirstTime(chosen.trace, "phase", "phase", "Game");
     const double end = FirstTime(chosen.trace, "phase", "phase", "End");
@@ -56,12 +58,13 @@ TEST(LevelChoiceRun, StartsTheLevelAsIfReachedCountsTheScriptFromItsStartAndKeep
     EXPECT_EQ(FirstTime(chosen.trace, "phase", "phase", "Menu"), -1) << "no menu in between";
     bool started3 = false;
     for (const auto& r : chosen.trace)
-        started3 |= r["kind"] == "publishing" && r.value("op", "") == "levelStarted" && r["level"] == 3;
+        started3 |=
+            r["kind"] == "publishing" && r.value("op", "") == "levelStarted" && r["level"] == 3;
     EXPECT_TRUE(started3) << "the third level, counter 2";
 
     // The next ordinary launch still starts from the stored counter.
     const RunResult next = Upfloat("--data-dir " + data + " --seconds 3",
-                             R"([{"at": 2.0, "call": "GameManager.StartLevel"}])");
+                                   R"([{"at": 2.0, "call": "GameManager.StartLevel"}])");
     ASSERT_EQ(next.code, 0) << next.output;
     for (const auto& r : next.trace) {
         if (r["kind"] == "publishing" && r.value("op", "") == "levelStarted") {
@@ -77,8 +80,8 @@ TEST(LevelChoiceRun, NoAdvertisementsUnlessAskedFor) {
     };
     for (const Case& c : {Case{"", false}, Case{" --ads", true}}) {
         SCOPED_TRACE(c.flags);
-        const RunResult run = Upfloat("--data-dir " + MakeTempDir("data") + " --level Levels/L1 --seconds 6" +
-                                c.flags);
+        const RunResult run = Upfloat("--data-dir " + MakeTempDir("data") +
+                                      " --level Levels/L1 --seconds 6" + c.flags);
         ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_EQ(FirstTime(run.trace, "mediation", "event", "bannerLoaded") >= 0, c.banner);
     }
@@ -97,7 +100,8 @@ TEST(LevelChoiceRun, BadChoicesAreRefusedWithAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        const RunResult run = Upfloat(std::string("--data-dir ") + MakeTempDir("data") + " --level " + c.level);
+        const RunResult run =
+            Upfloat(std::string("--data-dir ") + MakeTempDir("data") + " --level " + c.level);
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
@@ -145,7 +149,8 @@ TEST_F(LevelChoiceScene, ALevelOutsideTheCatalogueIsAFaultAndNothingStarts) {
     ASSERT_TRUE(LevelChoice::Request("NewBonuses/B9", error)) << error;
     OpenGameScene();
     Frames(2);
-    EXPECT_NE(LevelChoice::fault().find("newBonusLevelNumbers"), std::string::npos) << LevelChoice::fault();
+    EXPECT_NE(LevelChoice::fault().find("newBonusLevelNumbers"), std::string::npos)
+        << LevelChoice::fault();
     EXPECT_EQ(gm().currentGamePhase, GamePhase::Menu);
     EXPECT_EQ(progress().currentLevel, 0);
 }

@@ -22,9 +22,9 @@ using Engine::Testing::UpfloatBinary;
 /// A solution file: solutions/<folder>/<name>.json for the default control scheme,
 /// <name>.select.json for the select scheme.
 struct Solution {
-    std::string file;      ///< path under the assets' solutions folder
-    std::string level;     ///< the template it solves ("Levels/L2")
-    bool select = false;   ///< played in the select control scheme
+    std::string file;     ///< path under the assets' solutions folder
+    std::string level;    ///< the template it solves ("Levels/L2")
+    bool select = false;  ///< played in the select control scheme
 };
 
 void PrintTo(const Solution& s, std::ostream* os) {
@@ -48,7 +48,8 @@ std::vector<Solution> Solutions() {
         s.level = stem;
         out.push_back(s);
     }
-    std::sort(out.begin(), out.end(), [](const Solution& a, const Solution& b) { return a.file < b.file; });
+    std::sort(out.begin(), out.end(),
+              [](const Solution& a, const Solution& b) { return a.file < b.file; });
     return out;
 }
 
@@ -70,8 +71,8 @@ Outcome Play(const Solution& s, const std::string& args) {
     const std::string dir = MakeTempDir("replay");
     Outcome o;
     o.code = RunCommand(UpfloatBinary() + " --headless --data-dir " + dir + "/data --trace " + dir +
-                            "/trace.jsonl --level " + s.level + (s.select ? " --variant V13=3 " : " ") +
-                            args,
+                            "/trace.jsonl --level " + s.level +
+                            (s.select ? " --variant V13=3 " : " ") + args,
                         o.output);
     std::ifstream in(dir + "/trace.jsonl");
     for (std::string line; std::getline(in, line);) {
@@ -118,10 +119,12 @@ TEST(Solutions, EveryCatalogueLevelHasOneInTheDefaultScheme) {
     std::vector<std::string> names;
     for (const auto& obj : scene["objects"])
         for (const auto& c : obj.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "GameManager") names = c["newLevelNumbers"].get<std::vector<std::string>>();
+            if (c.value("type", "") == "GameManager")
+                names = c["newLevelNumbers"].get<std::vector<std::string>>();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
-        EXPECT_TRUE(fs::exists(fs::path(SourceAssets()) / "solutions" / "Levels" / (name + ".json")))
+        EXPECT_TRUE(
+            fs::exists(fs::path(SourceAssets()) / "solutions" / "Levels" / (name + ".json")))
             << "no solution for Levels/" << name;
 }
 
