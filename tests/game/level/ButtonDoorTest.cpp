@@ -125,6 +125,21 @@ TEST_F(ButtonDoorTest, ABodyThatGoesAwayOnTheButtonReleasesItAtTheNextStep) {
     }
 }
 
+// Switched off, the sensor hears no exits either; switched on again, what is inside enters
+// afresh and must be listed once, not twice.
+TEST_F(ButtonDoorTest, ASensorSwitchedOffReleasesAndListsWhatIsInsideOnceWhenBack) {
+    Crate("Crate", OnButton);
+    Steps(2);
+    ASSERT_EQ(sensor->obsOnButton.size(), 1u);
+    cap->SetActive(false);
+    EXPECT_TRUE(sensor->obsOnButton.empty());
+    EXPECT_EQ(releasedSignals, 1);
+    cap->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(sensor->obsOnButton.size(), 1u);
+    EXPECT_EQ(pressedSignals, 2);
+}
+
 TEST_F(ButtonDoorTest, SlidingAndGrowingDoorsCoverFivePercentOfTheGapPerStep) {
     struct Case {
         Type type;
