@@ -10,6 +10,16 @@ float Mathf::PerlinNoise(float x, float y) {
     return Clamp01(stb_perlin_noise3(x, y, 0.0f, 0, 0, 0) * 0.5f + 0.5f);
 }
 
+float Mathf::PerlinNoise(double x, double y) {
+    // A float near 10000 steps by about 0.001, a third of what a slow drift advances per frame;
+    // reduced into one period first, the coordinate keeps its fine steps.
+    auto reduce = [](double v) {
+        double r = std::fmod(v, NoisePeriod);
+        return static_cast<float>(r < 0 ? r + NoisePeriod : r);
+    };
+    return PerlinNoise(reduce(x), reduce(y));
+}
+
 namespace {
 float WrapDegrees(float a) {
     a = std::fmod(a, 360.0f);

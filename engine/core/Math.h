@@ -53,6 +53,11 @@ struct Mathf {
     static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
     /// Smooth 2D noise, clamped to [0, 1]; 0.5 on integer lattice points.
     static float PerlinNoise(float x, float y);
+    /// The same noise at double-precision coordinates: it repeats every NoisePeriod units, so
+    /// far from the origin it is reduced in double before it is sampled.
+    static float PerlinNoise(double x, double y);
+    /// The noise's period along each axis.
+    static constexpr double NoisePeriod = 256.0;
 };
 
 struct Vector2 {

@@ -387,8 +387,8 @@ TEST_F(GameFlow, ResetReturnsBodiesToTheirCreationPosesAtRestAndAppliesTheGravit
         body->SetVelocity({0, -20, 0});
         body->SetAngularVelocity({1, 2, 3});
     }
-    level.gems[0]->isCollected = true;
-    level.gems[0]->gameObject()->SetActive(false);
+    level.gems[0]->isAlive = false;
+    level.gems[0]->mesh->SetActive(false);
     Engine::Physics::SetGravity({0, -9.81f, 0});
     level.ResetThis();
     EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -2, 0));
@@ -398,8 +398,8 @@ TEST_F(GameFlow, ResetReturnsBodiesToTheirCreationPosesAtRestAndAppliesTheGravit
         EXPECT_EQ(level.obstacles[i]->velocity(), Engine::Vector3());
         EXPECT_EQ(level.obstacles[i]->angularVelocity(), Engine::Vector3());
     }
-    EXPECT_FALSE(level.gems[0]->isCollected);
-    EXPECT_TRUE(level.gems[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(level.gems[0]->isAlive);
+    EXPECT_TRUE(level.gems[0]->mesh->activeSelf());
     for (size_t i = 0; i < level.obstacleOutlines.size(); ++i) {
         ASSERT_TRUE(level.obstacleOutlines[i]);
         EXPECT_FALSE(level.obstacleOutlines[i]->enabled());
