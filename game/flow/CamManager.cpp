@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Outline.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/Quillmoor/SoundManager.h"
@@ -55,7 +56,12 @@ void CamManager::Turn(Engine::Vector3 euler, bool sine) {
 void CamManager::OnOnGamePhaseChange(GamePhase phase) {
     if (auto* sound = Quillmoor::SoundManager::instance_sound)
         sound->Play(Enums::SoundId::点击按钮);
-    if (Engine::TweenAnimation* anim = outlineAnimator) anim->SetEnabled(false);
+    if (Engine::TweenAnimation* anim = outlineAnimator) {
+        anim->SetEnabled(false);
+        // The pulse stops wherever it stood; the rims seen outside a level (the shop's slots)
+        // keep the width they were designed with.
+        Engine::Outline::widthScale = 1.0f;
+    }
     GameManager* gm = GameManager::I;
     switch (phase) {
         case GamePhase::Menu:

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CamManager.h"
@@ -99,8 +100,14 @@ TEST_F(CamManagerTest,
     ExpectEuler({9, 0, 0});
     EXPECT_EQ(Clicks(), 2);
     EXPECT_TRUE(pulse->enabled());
+    Seconds(0.2);
+    EXPECT_GT(Engine::Outline::widthScale, 1.05f) << "the rims pulse while the level is played";
     gm().PlayerTouchedTheEnd();
     EXPECT_FALSE(pulse->enabled()) << "off at the level end";
+    EXPECT_FLOAT_EQ(Engine::Outline::widthScale, 1.0f)
+        << "rims seen after the level are not swollen";
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(Engine::Outline::widthScale, 1.0f);
     EXPECT_EQ(Clicks(), 3);
     EXPECT_EQ(Starts().size(), 2u);
 }
