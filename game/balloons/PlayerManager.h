@@ -4,10 +4,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+namespace Engine {
+class Outline;
+}
+
 class PlayerManager : public Engine::Component {
 public:
     /// The character has counted itself into the hole in this level.
     bool isInTheHole = false;
+    /// The character's highlight while a tool is being aimed.
+    Engine::Ref<Engine::Outline> outline;
 
     /// Puts the character at `position` for a new level, out of the hole.
     void ResetPlayer(Engine::Vector3 position);

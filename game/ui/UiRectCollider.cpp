@@ -23,12 +23,12 @@ bool UiRectCollider::Validate(std::string& error) {
 
 void UiRectCollider::Place() {
     auto* box = GetComponent<Engine::BoxCollider>();
-    if (!box) return;
-    Engine::Camera* cam = Engine::Camera::main();
     Engine::RectTransform* rt = uiRect.Get();
+    // Without a rect the button stays where its content put it.
+    if (!box || !rt) return;
+    Engine::Camera* cam = Engine::Camera::main();
     Engine::Rect r;
-    if (!cam || !rt || !Engine::Ui::ScreenRect(rt->gameObject(), r) || r.width <= 0 ||
-        r.height <= 0) {
+    if (!cam || !Engine::Ui::ScreenRect(rt->gameObject(), r) || r.width <= 0 || r.height <= 0) {
         box->SetEnabled(false);
         return;
     }

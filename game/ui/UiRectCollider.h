@@ -4,6 +4,7 @@
 // and its box is sized to the rect, so a camera ray through any point of the drawn button hits
 // it at every screen shape. While the rect is not on show (inactive or scaled to 0) the collider
 // is disabled and catches no tap.
+// Without a rect it leaves the button as its content placed it.
 #include "engine/core/Component.h"
 
 namespace Engine {

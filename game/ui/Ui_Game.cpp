@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/balloons/Balloon.h"
 #include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
@@ -66,8 +67,8 @@ void PublishingLevelFailed(int level) {
 /// Where the tap pointer hovers: over the oldest living balloon, or none.
 Engine::GameObject* FirstLivingBalloon() {
     if (!BalloonManager::I) return nullptr;
-    for (const auto& b : BalloonManager::I->charBalloons)
-        if (Engine::GameObject* go = b.Get()) return go;
+    for (const auto& b : BalloonManager::I->aliveBalloons)
+        if (Balloon* balloon = b.Get()) return balloon->gameObject();
     return nullptr;
 }
 
@@ -310,7 +311,7 @@ void Ui_Game::HideBonusLevelRVPanel() {
 
 void Ui_Game::HideShowPopPlayerBalloons(bool canShow) {
     if (V13() != V13AB::V13PopAllBalloons || Counter() < 2) return;
-    Scale(T(popPlayerBalloonsButton), canShow ? 1.0f : 0.0f, 0.25f);
+    Scale(T(popPlayerBalloonsButton), canShow ? 1.0f : 0.0f, PopButtonSeconds);
 }
 
 void Ui_Game::OnClickPopAllBalloons() {
@@ -323,7 +324,7 @@ void Ui_Game::ChangeActiveTool(int activeButton) {
         Engine::Image* bg = uiButtonsBg[i].Get();
         if (!bg) continue;
         const bool lit = activeButton != 99 && static_cast<int>(i) == activeButton;
-        Engine::DOFade(bg, lit ? 1.0f : 0.1f, 0.2f);
+        Engine::DOFade(bg, lit ? 1.0f : IdleAlpha, FadeSeconds);
     }
 }
 
@@ -385,4 +386,6 @@ UPFLOAT_REGISTER(Ui_Game, "Ui_Game") {
     t.Handler("HideBonusLevelRVPanel", &Ui_Game::HideBonusLevelRVPanel);
     t.Handler("OnClickPopAllBalloons", &Ui_Game::OnClickPopAllBalloons);
     t.Handler("ChangeActiveTool", &Ui_Game::ChangeActiveTool);
+    t.Handler("ConfigSecondButtonToolPictures", &Ui_Game::ConfigSecondButtonToolPictures);
+    t.Handler("HideShowPopPlayerBalloons", &Ui_Game::HideShowPopPlayerBalloons);
 }

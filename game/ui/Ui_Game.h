@@ -60,6 +60,10 @@ public:
     Engine::Ref<Engine::Image> popUpBg;               ///< its dimming backdrop
     Engine::Ref<Engine::Text> midLevelTimer;          ///< only ever hidden here
 
+    /// Alpha of a tool background that is not the one in hand.
+    static constexpr float IdleAlpha = 0.1f;
+    static constexpr float FadeSeconds = 0.2f;
+    static constexpr float PopButtonSeconds = 0.25f;
     /// Seconds of play before the skip offer shows.
     static constexpr float SkipOfferSeconds = 15.0f;
     /// Seconds the level label and bonus bar stay after a level start.

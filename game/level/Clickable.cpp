@@ -1,0 +1,5 @@
+#include "game/level/Clickable.h"
+
+#include "engine/core/Reflect.h"
+
+UPFLOAT_REGISTER(Clickable, "Clickable") {}
