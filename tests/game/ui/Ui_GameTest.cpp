@@ -6,9 +6,13 @@
 
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/SaveLoad.h"
@@ -248,6 +252,41 @@ TEST_F(Ui_GameTest, WithBonusLevelsByVideoTheBarNeverShowsAndTheOfferComesBefore
     Seconds(0.5);
     EXPECT_FLOAT_EQ(ScaleOf(offer), 0);
     EXPECT_FALSE(gm().isBonusLevel);
+}
+
+}  // namespace
+}  // namespace ScreensTesting
+
+namespace ScreensTesting {
+namespace {
+
+TEST_F(Ui_GameTest, TheTapPointerHoversOverTheFirstBalloonOfTheSecondLevelUntilOnePops) {
+    OpenGameScene();
+    StartLevelAt(1);
+    Engine::GameObject* pointer = game().tapPointer.Get();
+    ASSERT_NE(pointer, nullptr);
+    Seconds(0.2);
+    EXPECT_FALSE(pointer->activeSelf());  // no balloon yet
+
+    // A prop to hang it on: any body will do for the pointer.
+    Engine::GameObject* prop = Engine::GameObject::Create("Prop");
+    prop->transform()->SetPosition({1, 2, 0});
+    prop->AddComponent<Engine::BoxCollider>();
+    auto* body = prop->AddComponent<Engine::Rigidbody>();
+    body->isKinematic = true;  // stays put, so the balloon does too
+    BalloonManager::I->SpawnBalloon(body->transform(), body, body->transform()->position(),
+                                    body->GetInstanceID(), false);
+    ASSERT_FALSE(BalloonManager::I->aliveBalloons.empty());
+    Seconds(1);
+    ASSERT_TRUE(pointer->activeSelf());
+    const Engine::Vector3 target =
+        BalloonManager::I->aliveBalloons[0]->transform()->position() + Engine::Vector3{0, 0, -2};
+    EXPECT_LT((pointer->transform()->position() - target).magnitude(), 0.5f);
+
+    BalloonManager::I->aliveBalloons[0]->PopThis();
+    Seconds(0.1);
+    EXPECT_FALSE(gm().canShowPopPointer);
+    EXPECT_FALSE(pointer->activeSelf());
 }
 
 }  // namespace
