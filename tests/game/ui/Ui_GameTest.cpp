@@ -291,3 +291,36 @@ TEST_F(Ui_GameTest, TheTapPointerHoversOverTheFirstBalloonOfTheSecondLevelUntilO
 
 }  // namespace
 }  // namespace ScreensTesting
+
+namespace ScreensTesting {
+namespace {
+
+TEST_F(Ui_GameTest, TheOlderMediationRewardsSkipOrBuyABonusLevel) {
+    OpenGameScene();
+    StartLevelAt(3);
+    Seconds(6);  // the stand-in's first rewarded video has loaded
+    local->mediation().ShowRewardedVideo("Skip_Level");
+    Seconds(7);
+    EXPECT_EQ(progress().currentLevel, 4);
+    EXPECT_FALSE(gm().isBonusLevel);
+
+    // Bonus levels are bought by video in this variant.
+    GlobalGameManager::I->currentV11AB = V11AB::V11BonusLevelsWithRV;
+    Engine::Trace::StartCapture();
+    local->mediation().ShowRewardedVideo("Bonus_Level");
+    Seconds(7);
+    EXPECT_TRUE(gm().isBonusLevel);
+    EXPECT_EQ(progress().currentLevel, 4);
+    bool failed = false;
+    for (const auto& r : Engine::Trace::Of("publishing"))
+        if (r.value("op", "") == "levelFailed" && r.value("level", 0) == 5) failed = true;
+    EXPECT_TRUE(failed);
+
+    // Any other placement changes nothing.
+    local->mediation().ShowRewardedVideo("Shop_Tool");
+    Seconds(7);
+    EXPECT_EQ(progress().currentLevel, 4);
+}
+
+}  // namespace
+}  // namespace ScreensTesting
