@@ -23,6 +23,7 @@
 #include "game/balloons/PointerSphere.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/SaveLoad.h"
+#include "game/level/Clickable.h"
 #include "game/ui/Ui_Game.h"
 #include "tests/game/balloons/BalloonFixture.h"
 
@@ -206,6 +207,28 @@ TEST_F(BalloonScene, AttachingNeedsTheBodyTheColliderBelongsTo) {
     EXPECT_EQ(b->targetRb.Get(), Body("PropsLevel/Dumbbell"));
     EXPECT_EQ(b->attachedInstanceID, sphere->GetInstanceID());
     EXPECT_EQ(b->endPoint->parent(), Find("PropsLevel/Dumbbell")->transform());
+}
+
+struct CountingClickable : Clickable {
+    int clicks = 0;
+    void OnClickThis() override { ++clicks; }
+};
+
+TEST_F(BalloonScene, ATapOnAClickablePropClicksItInBothSchemes) {
+    for (int v13 : {0, SelectScheme}) {
+        Open(v13);
+        Engine::Rigidbody* prop = FreeBody({0, 0.5f, 0}, 1.0f, "Clickable");
+        prop->isKinematic = true;
+        auto* clickable = prop->gameObject()->AddComponent<CountingClickable>();
+        Frames(1);
+        Tap(Screen({0, 0.5f, -0.5f}));
+        EXPECT_EQ(clickable->clicks, 1) << v13;
+        prop->gameObject()->tag = "Untagged";  // only props tagged "Clickable" are clicked
+        Tap(Screen({0, 0.5f, -0.5f}));
+        EXPECT_EQ(clickable->clicks, 1) << v13;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(BalloonScene, AimScriptsBothSchemesAndLogsAToolWithoutAButton) {

@@ -11,6 +11,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/balloons/PlayerManager.h"
+#include "game/flow/SaveLoad.h"
+#include "game/ui/Ui_Game.h"
 #include "tests/game/balloons/BalloonFixture.h"
 
 namespace BalloonTesting {
@@ -234,6 +236,34 @@ TEST_F(BalloonScene, SkinsShowOnlyOnUpBalloonsAndMeshesFollowTheTool) {
             EXPECT_TRUE(b->balloonSkins[0]->activeSelf());  // left as the template has them
         }
     }
+}
+
+TEST_F(BalloonScene, TheFirstBalloonOfTheFirstLevelHidesTheTutorialFingers) {
+    for (int counter : {0, 1}) {
+        Open();
+        SaveLoad::I->playerProgress.currentLevel = counter;
+        Engine::GameObject* finger = Engine::GameObject::Create("Finger");
+        Engine::GameObject* fingerV2 = Engine::GameObject::Create("FingerV2");
+        Ui_Game::I->tutorialFinger = finger;
+        Ui_Game::I->tutorialFingerV2 = fingerV2;
+        Attach(FreeBody(Far), ToolType::Up, Far);
+        EXPECT_EQ(finger->activeSelf(), counter != 0) << counter;
+        EXPECT_EQ(fingerV2->activeSelf(), counter != 0) << counter;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BalloonScene, HoldingGrowsTheMeshFromAThirdByAQuarterASecond) {
+    Open();
+    Balloon* balloon = Attach(FreeBody(Far), ToolType::Left, Far);
+    EXPECT_EQ(balloon->upMultiplier, 0.0f);
+    for (int i = 0; i < 60; ++i) {
+        balloon->OnHold();
+        Frames(1);
+    }
+    EXPECT_NEAR(balloon->upMultiplier, 1.0f, 1e-4f);
+    EXPECT_NEAR(balloon->currentMesh->localScale().x, 1.0f / 3.0f + 0.25f * (59.0f / 60.0f), 0.01f);
 }
 
 TEST_F(BalloonScene, ABalloonWhoseObjectIsGonePopsInsteadOfPullingNothing) {
