@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine {
 
@@ -177,8 +178,13 @@ Rect Intersect(Rect a, Rect b) {
 }
 
 namespace {
-void Walk(UiMesh& mesh, const GameObject* obj, const UiNode& node) {
-    if (node.toScreen.IsDegenerate()) return;  // scaled to 0: nothing below shows
+void Walk(UiMesh& mesh, const GameObject* obj, const UiNode& laidOut) {
+    if (laidOut.toScreen.IsDegenerate()) return;  // scaled to 0: nothing below shows
+    UiNode node = laidOut;
+    if (const Selectable* s = obj->GetComponent<Selectable>(); s && s->visualScale() != 1) {
+        const float v = s->visualScale();
+        node.toScreen = node.toScreen * Affine2::Scale({v, v});  // about the pivot
+    }
     for (size_t i = 0, n = obj->componentCount(); i < n; ++i)
         if (auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
             g && g->isActiveAndEnabled() && !g->IsDestroyed())

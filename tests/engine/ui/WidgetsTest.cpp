@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -218,6 +219,26 @@ TEST_F(WidgetsTest, ModelViewsDrawAtTheirPlaceInTheCanvasAndFollowTheirFrame) {
     row->transform()->SetLocalScale({1, 0, 1});
     Ui::BuildMesh(mesh);
     EXPECT_TRUE(mesh.views.empty());
+}
+
+TEST_F(WidgetsTest, APressedButtonShrinksAsDrawnAndSpringsBack) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = MakeImage("Button", canvas, {0.5f, 0.5f}, {400, 200});
+    auto* button = go->AddComponent<Button>();
+    button->pressedScale = 0.92f;
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    UiMesh mesh;
+    Press({540, 960});
+    Frames(12);
+    Ui::BuildMesh(mesh);
+    EXPECT_NEAR(DrawnBounds(mesh).width, 400 * 0.92f, 0.5f);
+    // What catches the pointer keeps its size: a release at the edge still clicks.
+    Release({540 + 199, 960});
+    Frames(12);
+    EXPECT_EQ(clicks, 1);
+    Ui::BuildMesh(mesh);
+    EXPECT_NEAR(DrawnBounds(mesh).width, 400, 0.01f);
 }
 
 TEST_F(WidgetsTest, AnOrthographicCameraMapsScreenAndWorldBothWays) {
