@@ -54,10 +54,6 @@ void SetLocalX(Engine::Transform* t, float x) {
 void SetActive(const Engine::Ref<Engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
-template <class V>
-Engine::GameObject* At(const V& list, size_t i) {
-    return i < list.size() && list[i] ? list[i]->gameObject() : nullptr;
-}
 Engine::Transform* AtT(const std::vector<Engine::Ref<Engine::GameObject>>& list, size_t i) {
     return i < list.size() && list[i] ? list[i]->transform() : nullptr;
 }
