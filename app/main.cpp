@@ -11,6 +11,7 @@
 #include "app/ServicesSetup.h"
 #include "app/WindowLoop.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -126,6 +127,9 @@ int main(int argc, char** argv) {
         code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
     script.Stop();
 
+    // The game hears its end as on a phone (the channel glue saves the app settings then),
+    // whether the window was closed, the game quit itself or a headless run reached its end.
+    Application::ReportQuit();
     // A clean quit keeps what changed since the last save; a killed process loses it.
     PlayerPrefs::Save();
     World::Reset();

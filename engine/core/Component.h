@@ -3,7 +3,8 @@
 // Awake once when the object is first active in the hierarchy (enabled or not), OnEnable /
 // OnDisable as the component becomes enabled-and-active or stops being so, Start once before the
 // first FixedUpdate or Update, then FixedUpdate per physics step and Update / LateUpdate per frame,
-// OnDestroy once when destroyed (if it ever woke).
+// OnDestroy once when destroyed (if it ever woke). The app's focus changes and its quit reach every
+// enabled component on an active object (Application).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
+    /// The app gained (true) or lost (false) the focus: a phone's app went to the background or
+    /// came back, a desktop window lost or got the keyboard. Sent between frames.
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    /// The app is about to end (after its last frame, before the world goes away).
+    virtual void OnApplicationQuit() {}
     /// Checks values read from content; false with `error` naming the field ("mass: must be
     /// positive") makes the load fail. The content loader calls it after reading the fields.
     virtual bool Validate(std::string& error) {

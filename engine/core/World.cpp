@@ -316,6 +316,17 @@ double World::NowScaledTicks() {
 
 int& World::HierarchyWalkDepth() { return W().walkDepth; }
 
+void World::ForEachEnabled(const std::function<void(Component&)>& fn) {
+    WorldState& w = W();
+    WalkGuard guard;  // a handler may destroy anything; the list is compacted afterwards
+    const size_t n = w.components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = w.components[i];
+        if (c->dead_ || !c->hookEnabled_) continue;
+        fn(*c);
+    }
+}
+
 // ---- hooks ------------------------------------------------------------------------------------
 
 void World::AddHook(Stage stage, std::function<void()> fn, int order) {

@@ -85,6 +85,9 @@ public:
     static void CancelTimedCalls(Component* owner, const std::string* name);
     static bool HasTimedCall(const Component* owner, const std::string* name);
     static size_t RoutineCount();
+    /// Calls fn for every enabled component on an active object, in creation order; components
+    /// made or destroyed under the walk are not visited.
+    static void ForEachEnabled(const std::function<void(Component&)>& fn);
     /// Depth of engine walks over child lists; removals leave holes while it is non-zero.
     static int& HierarchyWalkDepth();
 };

@@ -12,6 +12,10 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1};
     float width = 9.0f;  ///< rim width in pixels of a 1920-pixel-high screen
 
+    /// Factor on the width of every rim, 1 unless animated: the pulse of the selection
+    /// highlight (a TweenAnimation of type OutlineWidth). Back to 1 when the world resets.
+    static inline float widthScale = 1.0f;
+
     void OnEnable() override;
     void OnDisable() override;
 };

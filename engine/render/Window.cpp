@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -211,13 +212,26 @@ bool Window::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
+            case SDL_APP_TERMINATING:
                 open = false;
+                break;
+            // A phone sends the app to the background and back; a desktop window loses and
+            // regains the keyboard. The game hears both as the app's focus.
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::ReportFocus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::ReportFocus(true);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     open = false;
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     SyncScreen();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    Application::ReportFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    Application::ReportFocus(true);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||

@@ -1,11 +1,13 @@
 #include "engine/tween/TweenAnimation.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Outline.h"
 
 namespace Engine {
 
@@ -46,12 +48,15 @@ Vector3 Current(const Transform& tr, TweenAnimationType type) {
             return tr.eulerAngles();
         case TweenAnimationType::Scale:
             return tr.localScale();
+        case TweenAnimationType::OutlineWidth:
+            return {Outline::widthScale, 0, 0};
     }
     return {};
 }
 
 /// How far one leg travels, in the units that make the path's speed even.
 float LegLength(Vector3 from, Vector3 to, TweenAnimationType type, RotateMode mode) {
+    if (type == TweenAnimationType::OutlineWidth) return std::abs(to.x - from.x);
     if (!IsRotation(type)) return (to - from).magnitude();
     Vector3 d;
     for (int i = 0; i < 3; ++i)
@@ -71,6 +76,10 @@ Tween Leg(Transform* tr, TweenAnimationType type, Vector3 to, float seconds, Rot
             return DORotate(tr, to, seconds, mode);
         case TweenAnimationType::Scale:
             return DOScale(tr, to, seconds);
+        case TweenAnimationType::OutlineWidth:
+            return Tweens::To([] { return Outline::widthScale; }, [](float v) { Outline::widthScale = v; }, to.x,
+                              seconds)
+                .SetTarget(tr);
     }
     return {};
 }
@@ -80,6 +89,16 @@ Tween Leg(Transform* tr, TweenAnimationType type, Vector3 to, float seconds, Rot
 void TweenAnimation::Start() {
     if (!built_) Build();
     if (autoPlay) tween_.Play();
+}
+
+void TweenAnimation::OnEnable() {
+    if (resumeOnEnable_) tween_.Play();
+    resumeOnEnable_ = false;
+}
+
+void TweenAnimation::OnDisable() {
+    resumeOnEnable_ = tween_.IsPlaying();
+    tween_.Pause();
 }
 
 void TweenAnimation::OnDestroy() {

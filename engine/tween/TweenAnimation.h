@@ -1,7 +1,9 @@
 #pragma once
 // TweenAnimation: a tween designed in a template (a door that slides, a prop that spins). It moves
-// or rotates its own transform through a path of end values; with auto-play it starts when the
-// component starts, otherwise on DOPlay. DOPause and DOPlay resume from the same progress.
+// or rotates its own transform through a path of end values, or pulses the width of every outline
+// rim; with auto-play it starts when the component starts, otherwise on DOPlay. DOPause and DOPlay
+// resume from the same progress. Like an animator, it does not advance while it is disabled or its
+// object is inactive, and goes on where it stood when enabled again.
 #include <cstdint>
 #include <vector>
 
@@ -19,11 +21,13 @@ enum class TweenAnimationType : uint8_t {
     Move = 2,         ///< world positions
     Rotate = 3,       ///< world Euler angles (degrees)
     Scale = 4,        ///< local scales
+    OutlineWidth = 5, ///< x: the factor on every outline rim's width (Outline::widthScale)
 };
 
 template <>
 struct EnumNames<TweenAnimationType> {
-    static constexpr const char* names[] = {"LocalMove", "LocalRotate", "Move", "Rotate", "Scale"};
+    static constexpr const char* names[] = {"LocalMove", "LocalRotate", "Move", "Rotate", "Scale",
+                                            "OutlineWidth"};
 };
 template <>
 struct EnumNames<Ease> {
@@ -68,6 +72,8 @@ public:
     bool autoKill = true;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     /// Plays from where it stopped (builds the tween on first use).
@@ -87,6 +93,7 @@ private:
     void Build();
     Tween tween_;
     bool built_ = false;
+    bool resumeOnEnable_ = false;  ///< it was playing when it was disabled
 };
 
 }  // namespace Engine

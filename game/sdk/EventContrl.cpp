@@ -33,10 +33,8 @@ void EventContrl::Event(const std::string& type, const std::string& level) {
         stats->LevelFinished(level, "0");
 }
 
-void EventContrl::Event(const std::string& name,
-                        const std::map<std::string, std::string>& parameters) {
-    if (auto* stats = Statistics())
-        stats->Custom(name, Services::StatParams(parameters.begin(), parameters.end()));
+void EventContrl::Event(const std::string& name, const Services::StatParams& parameters) {
+    if (auto* stats = Statistics()) stats->Custom(name, parameters);
 }
 
 void EventContrl::Event(const std::string& name) {

@@ -16,7 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/SaveLoad.h"
-#include "game/ui/UiAds.h"
+#include "game/sdk/SdkController.h"
 #include "game/ui/UiBase.h"
 
 namespace {
@@ -50,7 +50,7 @@ void UiManager::Start() {
         GameManager::I->OnGamePhaseChange.Add(this,
                                               [this](GamePhase p) { OnOnGamePhaseChange(p); });
     SetGoldAndGemValues();
-    UiAds::CreatAd("banner", 0);
+    SdkController::creatAd("banner", 0);
 }
 
 void UiManager::OnOnGamePhaseChange(GamePhase obj) {
@@ -109,7 +109,7 @@ void UiManager::StopInvoke() {
 }
 
 void UiManager::OnClickRestart() {
-    UiAds::CreatAd("restart_game", SavedLevel());
+    SdkController::creatAd("restart_game", SavedLevel());
     PlaySound(Enums::SoundId::点击按钮);
     if (GameManager::I) GameManager::I->OnClickRestart();
 }

@@ -16,8 +16,8 @@
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/SaveLoad.h"
+#include "game/sdk/SdkController.h"
 #include "game/ui/TutorialText.h"
-#include "game/ui/UiAds.h"
 #include "services/common/Services.h"
 
 namespace {
@@ -130,7 +130,7 @@ void Ui_Game::LayoutForGame() {
     StopSkipOffer();
     const bool bonus = IsBonus();
     // The offer is decided now: a video that gets ready later in the level does not bring it.
-    if (!bonus && UiAds::AdReady("pass_mfzs"))
+    if (!bonus && SdkController::adReady("pass_mfzs"))
         SkipLevelNumerator = StartCoroutine(ShowHideSkipLevelButton());
     ScaleNow(transform(), 1);
     ConfigBonusProgressionBar(Counter());
@@ -243,7 +243,7 @@ void Ui_Game::ConfigBonusLevelOffer() {
     // level before each one the other variants would play (counters 4, 9, 14, ...), while a
     // video is ready. Only the offer's own buttons hide it again.
     if (V11() != V11AB::V11BonusLevelsWithRV || IsBonus() || Counter() % 5 != 4) return;
-    if (!UiAds::AdReady("double_mfzs")) return;
+    if (!SdkController::adReady("double_mfzs")) return;
     if (Engine::GameObject* panel = bonusLevelPopUp.Get()) {
         panel->SetActive(true);
         DOScale(panel->transform(), 1, 0.3f);
@@ -275,25 +275,20 @@ void Ui_Game::HideSkipLevelButton() {
 }
 
 void Ui_Game::OnClickSkipThisLevel() {
-    Engine::Ref<Ui_Game> self(this);
-    UiAds::CreatVideoAD("pass_mfzs", [self] {
-        // The screen may be gone by the time a video ends.
-        Ui_Game* ui = self.Get();
-        if (!ui) return;
-        ui->HideSkipLevelButton();
+    // Held through a safe reference: the screen may be gone by the time a video ends.
+    SdkController::creatVideoAD("pass_mfzs", this, [](Ui_Game& ui) {
+        ui.HideSkipLevelButton();
         if (GameManager::I) GameManager::I->SkipThisLevel();
     });
 }
 
 void Ui_Game::OnClickBonusLevelRV() {
-    Engine::Ref<Ui_Game> self(this);
-    UiAds::CreatVideoAD("double_mfzs", [self] {
-        Ui_Game* ui = self.Get();
-        if (!ui || !GameManager::I) return;
+    SdkController::creatVideoAD("double_mfzs", this, [](Ui_Game& ui) {
+        if (!GameManager::I) return;
         GameManager::I->isRvWatchedForBonus = true;
         PublishingLevelFailed(Counter() + 1);
         GameManager::I->StartLevel();
-        ui->HideBonusLevelRVPanel();
+        ui.HideBonusLevelRVPanel();
     });
 }
 

@@ -37,7 +37,7 @@ LocalAdMediation::~LocalAdMediation() = default;
 void LocalAdMediation::OnWorldReset() {
     pending_.Clear();
     bannerRequested_ = bannerLoaded_ = false;
-    bannerVisible_ = true;
+    bannerVisible_ = false;
     interstitialLoading_ = interstitialPrepared_ = false;
     rewardedAvailable_ = false;
     fullScreen_.reset();

@@ -25,7 +25,8 @@ public:
 
     /// The full-screen advertisement being shown, if any.
     const std::optional<FullScreenAd>& fullScreen() const { return fullScreen_; }
-    /// Whether the banner is on screen (loaded and not hidden).
+    /// Whether the banner is on screen: loaded, and displayed since the last hide. A load alone
+    /// only makes it available.
     bool IsBannerShown() const { return bannerLoaded_ && bannerVisible_; }
     BannerPosition bannerPosition() const { return bannerPosition_; }
     bool IsInterstitialPrepared() const { return interstitialPrepared_; }
@@ -48,7 +49,7 @@ private:
     PendingEvents pending_;
     bool bannerRequested_ = false;
     bool bannerLoaded_ = false;
-    bool bannerVisible_ = true;
+    bool bannerVisible_ = false;  ///< displayed and not hidden since
     BannerPosition bannerPosition_ = BannerPosition::Bottom;
     bool interstitialLoading_ = false;
     bool interstitialPrepared_ = false;

@@ -624,7 +624,7 @@ void GLBackend::DrawScene() {
             glStencilFunc(GL_NOTEQUAL, mark, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             SetColor(s.outline["uColor"], o->color);
-            drawParts(o, std::max(0.0f, o->width) * perDepth);
+            drawParts(o, std::max(0.0f, o->width * Outline::widthScale) * perDepth);
             glCullFace(GL_BACK);
         }
         glDisable(GL_STENCIL_TEST);

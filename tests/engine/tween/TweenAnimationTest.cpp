@@ -4,6 +4,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "tests/support/TestWorld.h"
 
@@ -110,6 +112,50 @@ TEST_F(TweenAnimationTest, ContentFieldsReadByName) {
     EXPECT_FALSE(anim->autoPlay);
     EXPECT_FALSE(type->FindField("ease")->Read(anim, "Wobbly", ctx, error));
     EXPECT_NE(error.find("Wobbly"), std::string::npos);
+}
+
+TEST_F(TweenAnimationTest, DisabledAnimationStandsStillAndResumesWhenEnabledAgain) {
+    TweenAnimation* door = MakeDoor({{0, 0, 10}}, 2, true);
+    door->updateType = UpdateType::Fixed;
+    Seconds(1);
+    EXPECT_NEAR(door->transform()->localPosition().z, 5.0f, 1e-4f);
+    door->SetEnabled(false);
+    Seconds(1);
+    EXPECT_NEAR(door->transform()->localPosition().z, 5.0f, 1e-4f) << "a disabled animation does not advance";
+    door->SetEnabled(true);
+    Seconds(0.5);
+    EXPECT_NEAR(door->transform()->localPosition().z, 7.5f, 1e-4f);
+    // An inactive object stops it the same way; one paused by DOPause stays paused when enabled.
+    door->gameObject()->SetActive(false);
+    Seconds(0.25);
+    door->gameObject()->SetActive(true);
+    EXPECT_TRUE(door->tween().IsPlaying());
+    door->DOPause();
+    door->SetEnabled(false);
+    door->SetEnabled(true);
+    EXPECT_FALSE(door->tween().IsPlaying());
+}
+
+TEST_F(TweenAnimationTest, OutlineWidthPulsesEveryRimAndLoopsUntilTheWorldResets) {
+    GameObject* go = GameObject::Create("Highlight");
+    auto* pulse = go->AddComponent<TweenAnimation>();
+    pulse->animationType = TweenAnimationType::OutlineWidth;
+    pulse->path = {{2, 0, 0}};
+    pulse->duration = 0.6f;
+    pulse->ease = Ease::Linear;
+    pulse->loops = -1;
+    pulse->loopType = LoopType::Yoyo;
+    pulse->updateType = UpdateType::Fixed;
+    EXPECT_FLOAT_EQ(Outline::widthScale, 1.0f);
+    Seconds(0.3);
+    EXPECT_NEAR(Outline::widthScale, 1.5f, 1e-4f);
+    Seconds(0.6);
+    EXPECT_NEAR(Outline::widthScale, 1.5f, 1e-4f) << "on its way back";
+    Seconds(0.3);
+    EXPECT_NEAR(Outline::widthScale, 1.0f, 1e-4f);
+    Seconds(0.1);
+    World::Reset();
+    EXPECT_FLOAT_EQ(Outline::widthScale, 1.0f);
 }
 
 }  // namespace

@@ -75,8 +75,9 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    // The sound: the level's one obstacle loses its highlight as the level ends.
-    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "stat"}));
+    // The sounds: the level's one obstacle loses its highlight as the level ends, and the camera
+    // rig plays the click of the phase change, both before "final" goes out.
+    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "sound", "stat"}));
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");

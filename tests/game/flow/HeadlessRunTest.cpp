@@ -79,10 +79,11 @@ TEST(HeadlessRun, ScriptedCallsPlayTheLevelLifeInOrder) {
                          both,
                          "levelStarted 3",
                          "phase Game",
+                         R"(save ["AppData"])",  // the app settings, as the app quits
                      }));
     // The next launch goes on from the saved counter.
     const Strings second = Play(data, R"([{"at": 0.5, "call": "GameManager.StartLevel"}])");
-    EXPECT_EQ(second, (Strings{"levelStarted 3", "phase Game"}));
+    EXPECT_EQ(second, (Strings{"levelStarted 3", "phase Game", R"(save ["AppData"])"}));
 }
 
 }  // namespace

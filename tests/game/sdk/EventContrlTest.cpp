@@ -55,16 +55,23 @@ TEST_F(EventContrlTest, LevelEventsReachTheModuleOnlyForTheThreeLowerCaseTypes) 
     }
 }
 
-TEST_F(EventContrlTest, CustomEventsCarryTheirParametersAsGiven) {
+TEST_F(EventContrlTest, CustomEventsCarryTheirParametersInTheCallersOrder) {
     EventContrl::Event("app_home_show");
-    EventContrl::Event("self_inGame", {{"level", "3"}, {"restart", "1"}, {"pig", "2"}});
+    EventContrl::Event(
+        "self_inGame",
+        {{"level", "3"}, {"restart", "1"}, {"skip", "0"}, {"double", "0"}, {"pig", "2"}});
+    const std::string placement = "pass_mfzs";
+    EventContrl::Event("ad_video_ready", {{"ad_pos", placement}});
     const auto stats = Trace::Of("stat");
-    ASSERT_EQ(stats.size(), 2u);
+    ASSERT_EQ(stats.size(), 3u);
     EXPECT_EQ(stats[0]["api"], "custom");
     EXPECT_EQ(stats[0]["name"], "app_home_show");
     EXPECT_FALSE(stats[0].contains("params"));
     EXPECT_EQ(stats[1]["name"], "self_inGame");
-    EXPECT_EQ(stats[1]["params"], (Trace::Record{{"level", "3"}, {"pig", "2"}, {"restart", "1"}}));
+    // Not in key order: the channel SDK gets the dictionary as the game wrote it.
+    EXPECT_EQ(stats[1]["params"].dump(),
+              R"({"level":"3","restart":"1","skip":"0","double":"0","pig":"2"})");
+    EXPECT_EQ(stats[2]["params"].dump(), R"({"ad_pos":"pass_mfzs"})");
 }
 
 TEST_F(EventContrlTest, WithoutAChannelSdkEventsAreDroppedQuietly) {

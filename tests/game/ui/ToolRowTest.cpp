@@ -81,7 +81,7 @@ TEST_F(ToolRowTest, HiddenButtonsCatchNothing) {
     Seconds(0.6);
     for (const char* name : {"LeftButton", "SecondButton", "RightButton"}) {
         auto* button =
-            Engine::GameObject::FindByPath(std::string("Main Camera/ToolButtons/") + name);
+            Engine::GameObject::FindByPath(std::string("CamRig/Main Camera/ToolButtons/") + name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->GetComponent<Engine::BoxCollider>()->enabled()) << name;
     }

@@ -200,13 +200,15 @@ TEST_F(LocalAdMediationTest, Interstitial_ShowsOnlyWhenPrepared_OncePerLoad) {
     EXPECT_EQ(events->names.size(), 2u);
 }
 
-TEST_F(LocalAdMediationTest, Banner_LoadsOnce_ThenShowsAndHidesAtOnce) {
+TEST_F(LocalAdMediationTest, Banner_LoadsOnce_ShowsOnlyOnceDisplayed_AndHidesAtOnce) {
     AdMediationSdk& sdk = Make();
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     sdk.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     EXPECT_FALSE(local->IsBannerShown());
     Seconds(1.1);
     EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "bannerLoaded"), 1);
+    EXPECT_FALSE(local->IsBannerShown()) << "a load only makes the banner available";
+    sdk.DisplayBanner();
     EXPECT_TRUE(local->IsBannerShown());
     sdk.HideBanner();
     EXPECT_FALSE(local->IsBannerShown());
@@ -264,6 +266,7 @@ TEST_F(LocalAdMediationTest, FillRate_EmptyLoadsRetry_DrawingOnlyFromTheServices
     AdMediationSdk& half = Make(config);
     const int made = Engine::Time::frameCount;
     half.LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    half.DisplayBanner();  // shown from the moment a load fills
     int available = -1, banner = -1;
     for (int frame = 0; frame < 60 * 30 && (available < 0 || banner < 0); ++frame) {
         EXPECT_EQ(Engine::Random::Range(0, 1000), expected.Range(0, 1000));

@@ -124,6 +124,9 @@ TEST_F(AdOverlayTest, BannerStrip_FollowsTheBannerAtTheBottom) {
     services->mediation().LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
     EXPECT_FALSE(Shown("Banner"));
     Seconds(0.6);
+    EXPECT_FALSE(Shown("Banner")) << "loaded, not yet displayed";
+    services->mediation().DisplayBanner();
+    Frames(1);
     ASSERT_TRUE(Shown("Banner"));
     const ScreenRect r = RectOf(Find("Banner"));
     EXPECT_FLOAT_EQ(r.y, 0);
@@ -209,6 +212,7 @@ TEST_F(AdOverlayTest, ScriptAction_DrivesTheStandIns_AndRefusesWhatItCannotDo) {
     Engine::Script script;
     std::string error;
     ASSERT_TRUE(script.Parse(R"([{"at": 0.1, "services": "loadBanner"},
+                                 {"at": 0.2, "services": "displayBanner"},
                                  {"at": 0.8, "services": "showRewarded", "arg": "Shop_Tool"},
                                  {"at": 1.5, "services": "closeAd"}])",
                              "s.json", error))
