@@ -1,8 +1,9 @@
 // The cost of one physics step through the engine's layer against raw Bullet stepping the same
 // bodies, joints and substeps, built in the same run; heap allocations per steady step.
 //
-// The scene: a floor, a pen holding a pile of 30 boxes and spheres, and the ragdoll, whose head
-// is pulled up by a spring every step the way a balloon pulls it, so the puppet keeps moving.
+// The scene: a floor, a pen holding a pile of 30 boxes and spheres inside a trigger zone, a few
+// trigger gems, and the ragdoll, whose head is pulled up by a spring every step the way a balloon
+// pulls it, so the puppet keeps moving.
 // Timing starts once the pile has come to rest: the steady step of a level in play.
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,21 @@ void BuildScene() {
         RigidbodyDesc d;
         d.mass = 1.0f + 0.1f * static_cast<float>(i);
         go->AddComponent<Rigidbody>(d);
+    }
+    // Trigger volumes as a level has them: a wind zone over the whole pile and a few gems where
+    // the puppet swings, so the step pays for its trigger bookkeeping.
+    GameObject* wind = GameObject::Create("Wind");
+    wind->transform()->SetPosition({-1.8f, 1.0f, 1.1f});
+    BoxCollider* windBox = wind->AddComponent<BoxCollider>();
+    windBox->size = {4.4f, 2.0f, 2.0f};
+    windBox->isTrigger = true;
+    const Vector3 gems[] = {{1.5f, 2.6f, -1.0f}, {1.0f, 2.0f, -1.0f}, {2.0f, 1.4f, -1.0f}};
+    for (const Vector3& at : gems) {
+        GameObject* gem = GameObject::Create("Gem");
+        gem->transform()->SetPosition(at);
+        SphereCollider* s = gem->AddComponent<SphereCollider>();
+        s->radius = 0.4f;
+        s->isTrigger = true;
     }
     std::string error;
     GameObject* t = Resources::Load("Prefabs/Ragdoll", error);

@@ -175,6 +175,48 @@ int main(int argc, char** argv) {
     const double a = Median(prefs), b = Median(raw);
     std::printf("prefs_save_us %.1f\nraw_commit_us %.1f\nsave_ratio %.3f\n", a, b, a / b);
 
+    // What the open's full integrity check costs on a store the game's size, against the
+    // quick check it replaced: `prefs_open_us` (the whole open), `integrity_check_us`,
+    // `quick_check_us`.
+    {
+        const std::string dir = MakeDir("open");
+        std::string error;
+        Records r;
+        if (!PlayerPrefs::Open(dir, error)) std::exit(1);
+        PlayerPrefs::SetString("PlayerSaveV10", r.progress);
+        PlayerPrefs::SetString("MergeContentv1", r.tower);
+        PlayerPrefs::SetString("PlayerSaveV10.backup", r.progress);
+        PlayerPrefs::SetString("AppData", std::string(300, 'a'));
+        PlayerPrefs::Save();
+        PlayerPrefs::Close();
+        std::vector<double> opens, full, quick;
+        for (int i = 0; i < 60; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            if (!PlayerPrefs::Open(dir, error)) std::exit(1);
+            opens.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+            PlayerPrefs::Close();
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir + "/" + PlayerPrefs::FileName).c_str(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        auto check = [db](const char* sql) {
+            auto start = std::chrono::steady_clock::now();
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
+                                                             start)
+                .count();
+        };
+        for (int i = 0; i < 60; ++i) {
+            full.push_back(check("PRAGMA integrity_check"));
+            quick.push_back(check("PRAGMA quick_check"));
+        }
+        sqlite3_close(db);
+        std::printf("prefs_open_us %.1f\nintegrity_check_us %.1f\nquick_check_us %.1f\n",
+                    Median(opens), Median(full), Median(quick));
+    }
+
     std::error_code ec;
     for (const auto& d : madeDirs) fs::remove_all(d, ec);
     return 0;

@@ -9,6 +9,13 @@ if(UPFLOAT_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(upfloat_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz preset (clang): every object is instrumented for libFuzzer and the sanitizers; only the
+# fuzz targets link the fuzzer's driver.
+if(UPFLOAT_LIBFUZZER)
+  target_compile_options(upfloat_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(upfloat_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(upfloat_options INTERFACE "${CMAKE_SOURCE_DIR}")
 
 # upfloat_area(<target> <folder> [DEPS ...]): an object library of every .cpp under <folder>.

@@ -93,6 +93,23 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     return transform()->position() + transform()->rotation() * v;
 }
 
+bool Camera::Validate(std::string& error) {
+    if (!(fieldOfView > 0 && fieldOfView < 180)) {
+        error =
+            "fieldOfView: must be between 0 and 180 degrees, got " + std::to_string(fieldOfView);
+        return false;
+    }
+    if (!(nearClipPlane > 0)) {
+        error = "nearClipPlane: must be positive, got " + std::to_string(nearClipPlane);
+        return false;
+    }
+    if (!(farClipPlane > nearClipPlane)) {
+        error = "farClipPlane: must be beyond nearClipPlane, got " + std::to_string(farClipPlane);
+        return false;
+    }
+    return true;
+}
+
 UPFLOAT_REGISTER(Camera, "Camera") {
     t.Field("fieldOfView", &Camera::fieldOfView);
     t.Field("nearClipPlane", &Camera::nearClipPlane);

@@ -1,6 +1,8 @@
 #pragma once
 // Camera: a perspective view of the world looking along its +z. Rays from screen points and
 // projections agree with what the renderer draws.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -40,6 +42,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// A view needs a field of view between 0 and 180 degrees and 0 < near < far.
+    bool Validate(std::string& error) override;
 };
 
 }  // namespace Engine

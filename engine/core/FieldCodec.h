@@ -2,8 +2,11 @@
 // How field values read from and write to content JSON. FieldCodec<T> is specialised per type;
 // an area adds its own (layer masks, curves) next to the type.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -57,17 +61,52 @@ struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_t
 
 inline const char* JsonTypeName(const nlohmann::json& j) { return j.type_name(); }
 
+/// A number that fits T: integers without wrapping, floats finite and within T's range.
+template <class T>
+bool ReadNumber(T& v, const nlohmann::json& j, std::string& error) {
+    if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) {
+            error = "expected an integer, got " + JsonText::Brief(j);
+            return false;
+        }
+        bool fits;
+        if (j.is_number_unsigned())
+            fits = j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+        else
+            fits = std::in_range<T>(j.get<int64_t>());
+        if (!fits) {
+            error = "integer out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                    " to " + std::to_string(std::numeric_limits<T>::max()) + "), got " +
+                    JsonText::Brief(j);
+            return false;
+        }
+        v = j.get<T>();
+    } else {
+        if (!j.is_number()) {
+            error = "expected a number, got " + JsonText::Brief(j);
+            return false;
+        }
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            error = "number out of range, got " + JsonText::Brief(j);
+            return false;
+        }
+        v = static_cast<T>(d);
+    }
+    return true;
+}
+
 inline bool ReadFloats(const nlohmann::json& j, float* out, size_t n, std::string& error) {
     if (!j.is_array() || j.size() != n) {
-        error = "expected an array of " + std::to_string(n) + " numbers, got " + j.dump();
+        error = "expected an array of " + std::to_string(n) + " numbers, got " + JsonText::Brief(j);
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            error = "expected a number at [" + std::to_string(i) + "], got " + j[i].dump();
+        std::string e;
+        if (!ReadNumber(out[i], j[i], e)) {
+            error = "[" + std::to_string(i) + "]: " + e;
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -77,7 +116,7 @@ template <>
 struct FieldCodec<bool> {
     static bool Read(bool& v, const nlohmann::json& j, ReadContext&, std::string& error) {
         if (!j.is_boolean()) {
-            error = std::string("expected true or false, got ") + j.dump();
+            error = std::string("expected true or false, got ") + JsonText::Brief(j);
             return false;
         }
         v = j.get<bool>();
@@ -90,17 +129,7 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& v, const nlohmann::json& j, ReadContext&, std::string& error) {
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) {
-                error = std::string("expected an integer, got ") + j.dump();
-                return false;
-            }
-        } else if (!j.is_number()) {
-            error = std::string("expected a number, got ") + j.dump();
-            return false;
-        }
-        v = j.get<T>();
-        return true;
+        return detail::ReadNumber(v, j, error);
     }
     static nlohmann::json Write(T v) { return v; }
     static void VisitRefs(T&, const std::function<void(RefBase&)>&) {}
@@ -111,7 +140,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     static bool Read(E& v, const nlohmann::json& j, ReadContext&, std::string& error) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+            U u{};
+            if (!detail::ReadNumber(u, j, error)) return false;
+            v = static_cast<E>(u);
             return true;
         }
         if constexpr (detail::HasEnumNames<E>::value) {
@@ -126,7 +157,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return false;
             }
         }
-        error = std::string("expected an enum value, got ") + j.dump();
+        error = std::string("expected an enum value, got ") + JsonText::Brief(j);
         return false;
     }
     static nlohmann::json Write(E v) { return static_cast<int64_t>(static_cast<U>(v)); }
@@ -137,7 +168,7 @@ template <>
 struct FieldCodec<std::string> {
     static bool Read(std::string& v, const nlohmann::json& j, ReadContext&, std::string& error) {
         if (!j.is_string()) {
-            error = std::string("expected a string, got ") + j.dump();
+            error = std::string("expected a string, got ") + JsonText::Brief(j);
             return false;
         }
         v = j.get<std::string>();
@@ -211,7 +242,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(std::vector<T>& v, const nlohmann::json& j, ReadContext& ctx, std::string& error) {
         if (!j.is_array()) {
-            error = std::string("expected an array, got ") + j.dump();
+            error = std::string("expected an array, got ") + JsonText::Brief(j);
             return false;
         }
         v.clear();
@@ -239,7 +270,7 @@ template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static bool Read(std::array<T, N>& v, const nlohmann::json& j, ReadContext& ctx, std::string& error) {
         if (!j.is_array() || j.size() != N) {
-            error = "expected an array of " + std::to_string(N) + " values, got " + j.dump();
+            error = "expected an array of " + std::to_string(N) + " values, got " + JsonText::Brief(j);
             return false;
         }
         for (size_t i = 0; i < N; ++i) {
@@ -282,7 +313,7 @@ struct FieldCodec<Ref<T>> {
         }
         if (j.is_object() && j.contains("asset") && j["asset"].is_string())
             return ctx.LoadAsset(v, j["asset"].get<std::string>(), typeid(T), &Accepts, error);
-        error = std::string("expected null, {\"ref\": id} or {\"asset\": path}, got ") + j.dump();
+        error = std::string("expected null, {\"ref\": id} or {\"asset\": path}, got ") + JsonText::Brief(j);
         return false;
     }
     static nlohmann::json Write(const Ref<T>& v) {

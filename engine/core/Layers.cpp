@@ -1,5 +1,9 @@
 #include "engine/core/Layers.h"
 
+#include <cstdint>
+
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 
 namespace {
@@ -44,7 +48,14 @@ void Layers::ResetNames() {
 
 bool FieldCodec<LayerMask>::Read(LayerMask& v, const nlohmann::json& j, ReadContext&, std::string& error) {
     if (j.is_number_integer()) {
-        v.value = static_cast<int32_t>(j.get<int64_t>());
+        // A mask is 32 bits, written signed (-1 for every layer) or unsigned (4294967295).
+        const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= 0xFFFFFFFFu
+                                                 : j.get<int64_t>() >= INT32_MIN;
+        if (!fits) {
+            error = "a layer mask is 32 bits, got " + JsonText::Brief(j);
+            return false;
+        }
+        v.value = static_cast<int32_t>(static_cast<uint32_t>(j.get<int64_t>()));
         return true;
     }
     if (j.is_array()) {
@@ -64,7 +75,8 @@ bool FieldCodec<LayerMask>::Read(LayerMask& v, const nlohmann::json& j, ReadCont
         v.value = m;
         return true;
     }
-    error = "expected a layer mask (an integer or a list of layer names), got " + j.dump();
+    error =
+        "expected a layer mask (an integer or a list of layer names), got " + JsonText::Brief(j);
     return false;
 }
 

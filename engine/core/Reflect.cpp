@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonText.h"
 
 namespace Engine {
 
@@ -107,7 +108,7 @@ bool FieldCodec<Color>::Read(Color& v, const nlohmann::json& j, ReadContext&, st
         v = {c[0], c[1], c[2], c[3]};
         return true;
     }
-    error = "expected a colour [r, g, b(, a)] or \"#RRGGBB\", got " + j.dump();
+    error = "expected a colour [r, g, b(, a)] or \"#RRGGBB\", got " + JsonText::Brief(j);
     return false;
 }
 

@@ -42,6 +42,9 @@ struct HandlerInfo {
     /// Calls the handler; `arg` is null for a handler without argument. False with `error` set
     /// when the argument cannot be read.
     std::function<bool(Component*, const nlohmann::json* arg, std::string& error)> call;
+    /// Reads an argument without calling anything (scripts check theirs when read); null for a
+    /// handler without argument.
+    std::function<bool(const nlohmann::json& arg, std::string& error)> check;
 };
 
 struct TypeInfo {
@@ -115,7 +118,8 @@ public:
         info_.handlers.push_back({handlerName, false, [fn](Component* c, const nlohmann::json*, std::string&) {
                                       (dynamic_cast<T*>(c)->*fn)();
                                       return true;
-                                  }});
+                                  },
+                                  nullptr});
         return *this;
     }
     /// A scene-bound handler with one argument, read like a field of its type.
@@ -132,6 +136,11 @@ public:
                  if (!FieldCodec<detail::Decayed<A>>::Read(value, *arg, ctx, error)) return false;
                  (dynamic_cast<T*>(c)->*fn)(value);
                  return true;
+             },
+             [](const nlohmann::json& arg, std::string& error) {
+                 detail::Decayed<A> value{};
+                 NullReadContext ctx;
+                 return FieldCodec<detail::Decayed<A>>::Read(value, arg, ctx, error);
              }});
         return *this;
     }

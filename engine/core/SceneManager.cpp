@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
@@ -75,8 +77,14 @@ bool SceneManager::ReadBuildList(std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j;
+    if (std::string e; !JsonText::Parse(text.str(), j, e)) {
+        error = path + ": " + e;
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         error = path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
         return false;
     }
@@ -88,7 +96,25 @@ bool SceneManager::ReadBuildList(std::string& error) {
             error = path + ": /scenes/" + std::to_string(i) + " needs \"name\" and \"file\" strings";
             return false;
         }
-        list.push_back({static_cast<int>(i), e["name"].get<std::string>(), e["file"].get<std::string>()});
+        const std::string name = e["name"].get<std::string>(), file = e["file"].get<std::string>();
+        const std::string at = path + ": /scenes/" + std::to_string(i);
+        for (const SceneInfo& before : list)
+            if (before.name == name) {
+                error =
+                    at + "/name: \"" + name + "\" is already scene " + std::to_string(before.index);
+                return false;
+            }
+        // Scenes live in the scenes folder; a path out of it is refused now, not when it loads.
+        const std::string folder = "scenes/";
+        std::string resolveError;
+        if (file.compare(0, folder.size(), folder) != 0 ||
+            Assets::Resolve(Assets::Root() + "/scenes", file.substr(folder.size()), resolveError)
+                .empty()) {
+            error = at + "/file: \"" + file + "\" is not a file in the scenes folder" +
+                    (resolveError.empty() ? "" : " (" + resolveError + ")");
+            return false;
+        }
+        list.push_back({static_cast<int>(i), name, file});
     }
     SetBuildList(std::move(list));
     return true;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -18,6 +20,7 @@ namespace {
 struct CustomAction {
     Script::Validator validate;
     Script::Executor execute;
+    bool takesArg = false;
 };
 std::map<std::string, CustomAction>& Custom() {
     static std::map<std::string, CustomAction> m;
@@ -41,12 +44,14 @@ bool ReadPoint(const nlohmann::json& j, float& x, float& y, std::string& error, 
         error = std::string("\"") + what + "\" must be [x, y] in reference pixels";
         return false;
     }
-    x = j[0].get<float>();
-    y = j[1].get<float>();
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    const double dx = j[0].get<double>(), dy = j[1].get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!std::isfinite(dx) || !std::isfinite(dy) || std::fabs(dx) > kMax || std::fabs(dy) > kMax) {
         error = std::string("\"") + what + "\" must be finite";
         return false;
     }
+    x = static_cast<float>(dx);
+    y = static_cast<float>(dy);
     return true;
 }
 
@@ -58,8 +63,9 @@ Vector2 ToScreen(float x, float y) {
 }
 }  // namespace
 
-void Script::RegisterAction(const std::string& key, Validator validate, Executor execute) {
-    Custom()[key] = {std::move(validate), std::move(execute)};
+void Script::RegisterAction(const std::string& key, Validator validate, Executor execute,
+                            bool takesArg) {
+    Custom()[key] = {std::move(validate), std::move(execute), takesArg};
 }
 
 bool Script::LoadFile(const std::string& path, std::string& error) {
@@ -75,11 +81,13 @@ bool Script::LoadFile(const std::string& path, std::string& error) {
 
 bool Script::Parse(const std::string& text, const std::string& sourceName, std::string& error) {
     events_.clear();
+    drags_.clear();
+    lastTicks_ = 0;
     next_ = 0;
     const std::string where = "script '" + sourceName + "'";
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded()) {
-        error = where + ": not valid JSON";
+    nlohmann::json j;
+    if (std::string e; !JsonText::Parse(text, j, e)) {
+        error = where + ": " + e;
         return false;
     }
     if (!j.is_array()) {
@@ -99,8 +107,8 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
             return false;
         }
         double t = a["at"].get<double>();
-        if (!std::isfinite(t) || t < 0) {
-            error = at + ": \"at\" must be a time of 0 or more seconds";
+        if (!std::isfinite(t) || t < 0 || t > MaxSeconds) {
+            error = at + ": \"at\" must be a time from 0 to 1e7 seconds";
             return false;
         }
         std::vector<std::string> kinds;
@@ -143,8 +151,9 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
             }
             double secs = 0.3;
             if (v.contains("seconds")) {
-                if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) {
-                    error = at + ": \"seconds\" of a drag must be 0 or more";
+                if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0 ||
+                    v["seconds"].get<double>() > MaxSeconds) {
+                    error = at + ": \"seconds\" of a drag must be from 0 to 1e7";
                     return false;
                 }
                 secs = v["seconds"].get<double>();
@@ -154,14 +163,11 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
                     error = at + ": unknown drag field \"" + k + "\"";
                     return false;
                 }
-            out.push_back({ticks, 0, fx, fy, {}, {}});
-            int64_t span = ToTicks(secs);
-            for (int64_t s = Time::FrameTicks; s < span; s += Time::FrameTicks) {
-                float f = static_cast<float>(static_cast<double>(s) / static_cast<double>(span));
-                out.push_back({ticks + s, 1, fx + (tx - fx) * f, fy + (ty - fy) * f, {}, {}});
-            }
-            out.push_back({ticks + span, 1, tx, ty, {}, {}});
-            out.push_back({ticks + span, 2, tx, ty, {}, {}});
+            Event drag{ticks, 5, fx, fy, {}, {}};
+            drag.toX = tx;
+            drag.toY = ty;
+            drag.span = ToTicks(secs);
+            out.push_back(std::move(drag));
         } else if (kind == "key") {
             if (!v.is_string() || KeyFromName(v.get<std::string>()) == KeyCode::None) {
                 error = at + ": \"key\" must name a key such as \"escape\" or \"space\"";
@@ -184,12 +190,16 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
             }
             out.push_back({ticks, 4, 0, 0, kind, a});
         }
-        if (kind != "drag" && a.contains("arg") && !Custom().count(kind)) {
-            error = at + ": \"arg\" belongs to a call";
-            return false;
+        if (a.contains("arg")) {
+            auto custom = Custom().find(kind);
+            if (custom == Custom().end() || !custom->second.takesArg) {
+                error = at + ": \"" + kind + "\" takes no \"arg\"";
+                return false;
+            }
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Event& x, const Event& y) { return x.ticks < y.ticks; });
+    for (const Event& e : out) lastTicks_ = std::max(lastTicks_, e.ticks + e.span);
     events_ = std::move(out);
     return true;
 }
@@ -205,13 +215,14 @@ void Script::Stop() {
 }
 
 double Script::lastActionSeconds() const {
-    return events_.empty() ? 0.0 : static_cast<double>(events_.back().ticks) / Time::TicksPerSecond;
+    return static_cast<double>(lastTicks_) / Time::TicksPerSecond;
 }
 
 void Script::Advance() {
     if (!active_) return;
     while (next_ < events_.size() && events_[next_].ticks <= Time::unscaledTicks) {
         const Event& e = events_[next_++];
+        AdvanceDrags(e.ticks, false);  // a drag ending before this action lets go first
         switch (e.kind) {
             case 0: Input::PushPointerDown(ToScreen(e.x, e.y)); break;
             case 1: Input::PushPointerMove(ToScreen(e.x, e.y)); break;
@@ -222,8 +233,32 @@ void Script::Advance() {
                 if (it != Custom().end() && it->second.execute) it->second.execute(e.action);
                 break;
             }
+            case 5:
+                Input::PushPointerDown(ToScreen(e.x, e.y));
+                drags_.push_back(e);
+                drags_.back().nextMove = Time::FrameTicks;
+                break;
         }
     }
+    AdvanceDrags(Time::unscaledTicks, true);
+}
+
+void Script::AdvanceDrags(int64_t now, bool move) {
+    // A move a frame at the drag's latest frame mark, then a move to the end and the release.
+    for (Event& d : drags_) {
+        if (d.ticks + d.span <= now) {
+            Input::PushPointerMove(ToScreen(d.toX, d.toY));
+            Input::PushPointerUp(ToScreen(d.toX, d.toY));
+            d.span = -1;
+        } else if (move && d.ticks + d.nextMove <= now) {
+            const int64_t at = (now - d.ticks) / Time::FrameTicks * Time::FrameTicks;
+            const float f =
+                static_cast<float>(static_cast<double>(at) / static_cast<double>(d.span));
+            Input::PushPointerMove(ToScreen(d.x + (d.toX - d.x) * f, d.y + (d.toY - d.y) * f));
+            d.nextMove = at + Time::FrameTicks;
+        }
+    }
+    std::erase_if(drags_, [](const Event& d) { return d.span < 0; });
 }
 
 }  // namespace Engine

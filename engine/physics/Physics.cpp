@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -109,13 +111,14 @@ void SphereHits(Vector3 centre, float radius, int32_t layerMask, QueryTriggerInt
 
 int LayerByName(const nlohmann::json& j, std::string& error) {
     if (j.is_number_integer()) {
-        int l = j.get<int>();
-        if (l >= 0 && l < 32) return l;
+        const int64_t l = j.get<int64_t>();
+        if (!j.is_number_unsigned() && l >= 0 && l < 32) return static_cast<int>(l);
+        if (j.is_number_unsigned() && j.get<uint64_t>() < 32) return static_cast<int>(l);
     } else if (j.is_string()) {
         int l = Layers::NameToLayer(j.get<std::string>());
         if (l >= 0) return l;
     }
-    error = "unknown layer " + j.dump();
+    error = "unknown layer " + JsonText::Brief(j);
     return -1;
 }
 
@@ -185,12 +188,13 @@ bool Physics::LoadSettings(std::string& error) {
 
 bool Physics::LoadSettingsFromText(const std::string& text, const std::string& source,
                                    std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
     auto fail = [&](const std::string& what) {
         error = source + ": " + what;
         return false;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    nlohmann::json j;
+    if (std::string e; !JsonText::Parse(text, j, e)) return fail(e);
+    if (!j.is_object()) return fail("not a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "layers" && it.key() != "ignoreCollisions" && it.key() != "gravity" &&
             it.key() != "substeps" && it.key() != "queriesHitTriggers")
@@ -216,18 +220,16 @@ bool Physics::LoadSettingsFromText(const std::string& text, const std::string& s
     }
     Vector3 g = {0, -9.81f, 0};
     if (j.contains("gravity")) {
-        const auto& v = j["gravity"];
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-            !v[2].is_number())
-            return fail("gravity: expected [x, y, z]");
-        g = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        float f[3];
+        if (std::string e; !detail::ReadFloats(j["gravity"], f, 3, e))
+            return fail("gravity: expected [x, y, z] of finite numbers (" + e + ")");
+        g = {f[0], f[1], f[2]};
     }
     int substepCount = 4;
     if (j.contains("substeps")) {
-        if (!j["substeps"].is_number_integer() || j["substeps"].get<int>() < 1 ||
-            j["substeps"].get<int>() > 16)
+        if (std::string e; !detail::ReadNumber(substepCount, j["substeps"], e) ||
+                           substepCount < 1 || substepCount > 16)
             return fail("substeps: expected an integer from 1 to 16");
-        substepCount = j["substeps"].get<int>();
     }
     bool hitTriggers = true;
     if (j.contains("queriesHitTriggers")) {

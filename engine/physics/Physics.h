@@ -34,7 +34,8 @@ public:
     /// Back to the defaults: default layer names, every layer colliding, gravity (0, -9.81, 0).
     static void ResetSettings();
 
-    /// Whether colliders on layers a and b touch.
+    /// Whether colliders on layers a and b never touch: true for an ignored pair, and for a
+    /// layer outside 0..31.
     static bool GetIgnoreLayerCollision(int a, int b);
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     /// Solver substeps inside one physics step (1 = none).

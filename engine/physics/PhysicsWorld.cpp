@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
 #include <algorithm>
@@ -152,6 +153,30 @@ float Volume(const Collider* c, const btCollisionShape* s) {
 float Damping(float drag) {
     float keep = std::max(0.0f, 1.0f - std::max(0.0f, drag) * kStep);
     return std::clamp(1.0f - std::pow(keep, 1.0f / kStep), 0.0f, 1.0f);
+}
+
+/// Whether two convex shapes touch where they are now (distance 0 or less). Bullet's manifold
+/// points were found before the last substep moved anything, and a point from the side a body
+/// came in by stays negative after it has passed the middle, so triggers ask afresh.
+bool TouchesNow(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                const btTransform& tb) {
+    btVector3 amn, amx, bmn, bmx;
+    a->getAabb(ta, amn, amx);
+    b->getAabb(tb, bmn, bmx);
+    if (!TestAabbAgainstAabb2(amn, amx, bmn, bmx)) return false;
+    if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(a)->getRadius() +
+                           static_cast<const btSphereShape*>(b)->getRadius();
+        return (ta.getOrigin() - tb.getOrigin()).length2() <= r * r;
+    }
+    // The cores without their margins: apart by more than the margins means apart.
+    btGjkEpaSolver2::sResults res;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    if (btGjkEpaSolver2::Distance(a, ta, b, tb, guess, res))
+        return res.distance <= a->getMargin() + b->getMargin();
+    return true;  // the cores overlap (or the pair is too degenerate to part)
 }
 
 template <class Fn>
@@ -881,10 +906,16 @@ void PhysicsWorld::Report() {
     for (int i = 0; i < nm; ++i) {
         btPersistentManifold* m = d->getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
-        if (np == 0) continue;
         auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
         auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
         if (!r0 || !r1) continue;
+        // A trigger is always its collider's own object; its pairs are measured afresh below,
+        // points or not, for as long as Bullet keeps the pair.
+        if (IsTriggerObject(m->getBody0(), r0) || IsTriggerObject(m->getBody1(), r1)) {
+            triggerPairs_.push_back({m->getBody0(), m->getBody1()});
+            continue;
+        }
+        if (np == 0) continue;
         for (int p = 0; p < np; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             Collider* c0 = ColliderOf(r0, pt.m_index0);
@@ -914,6 +945,7 @@ void PhysicsWorld::Report() {
                                 normal, dist});
         }
     }
+    AddTriggerTouches();
     auto byKey = [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
     std::sort(current_.begin(), current_.end(), byKey);
     // Merge pairs reported by more than one manifold.
@@ -1029,6 +1061,74 @@ void PhysicsWorld::Report() {
     }
 }
 
+bool PhysicsWorld::IsTriggerObject(const btCollisionObject* o, const ObjectRecord* r) {
+    return r->single && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+void PhysicsWorld::PiecesOf(const btCollisionObject* o, const ObjectRecord* r,
+                            std::vector<Piece>& out) {
+    out.clear();
+    if (r->single) {
+        Collider* c = r->single;
+        const ColliderState& cs = *c->state_;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape || !shape->isConvex()) return;
+        btTransform pose = o->getWorldTransform();
+        // A trigger riding on a body was placed before the step; the body has moved on since.
+        if (cs.body && cs.body->state_->rb) {
+            const BodyState& bs = *cs.body->state_;
+            pose = bs.rb->getWorldTransform() * bs.comOffset.inverse() * cs.local;
+        }
+        out.push_back({c, static_cast<const btConvexShape*>(shape), pose});
+        return;
+    }
+    if (!r->solid || r->solid->empty()) return;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int n = std::min(compound->getNumChildShapes(), static_cast<int>(r->solid->size()));
+        for (int i = 0; i < n; ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (!child->isConvex()) continue;
+            out.push_back({(*r->solid)[static_cast<size_t>(i)],
+                           static_cast<const btConvexShape*>(child),
+                           o->getWorldTransform() * compound->getChildTransform(i)});
+        }
+        return;
+    }
+    if (shape->isConvex())
+        out.push_back(
+            {(*r->solid)[0], static_cast<const btConvexShape*>(shape), o->getWorldTransform()});
+}
+
+void PhysicsWorld::AddTriggerTouches() {
+    if (triggerPairs_.empty()) return;
+    // Several manifolds (one per compound child) name the same two objects.
+    std::sort(triggerPairs_.begin(), triggerPairs_.end());
+    triggerPairs_.erase(std::unique(triggerPairs_.begin(), triggerPairs_.end()),
+                        triggerPairs_.end());
+    for (const auto& [o0, o1] : triggerPairs_) {
+        auto* r0 = static_cast<const ObjectRecord*>(o0->getUserPointer());
+        auto* r1 = static_cast<const ObjectRecord*>(o1->getUserPointer());
+        PiecesOf(o0, r0, pieces0_);
+        PiecesOf(o1, r1, pieces1_);
+        for (const Piece& p0 : pieces0_)
+            for (const Piece& p1 : pieces1_) {
+                Collider* c0 = p0.collider;
+                Collider* c1 = p1.collider;
+                if (!Usable(c0) || !Usable(c1) || c0 == c1) continue;
+                if (!ChildPairAllowed(p0.shape, p1.shape)) continue;
+                if (!TouchesNow(p0.shape, p0.pose, p1.shape, p1.pose)) continue;
+                InstanceId i0 = c0->GetInstanceID(), i1 = c1->GetInstanceID();
+                if (i1 < i0) std::swap(c0, c1), std::swap(i0, i1);
+                const btVector3 mid = 0.5f * (p0.pose.getOrigin() + p1.pose.getOrigin());
+                current_.push_back({i0, i1, Ref<Collider>(c0), Ref<Collider>(c1), true, 0.0f, 1,
+                                    mid, btVector3(0, 1, 0), 0.0f});
+            }
+    }
+    triggerPairs_.clear();
+}
+
 void PhysicsWorld::Reset() {
     for (Joint* j : joints_) {
         DropJoint(j);
@@ -1051,6 +1151,7 @@ void PhysicsWorld::Reset() {
     writeOrder_.clear();
     touching_.clear();
     current_.clear();
+    triggerPairs_.clear();
     entered_.clear();
     exited_.clear();
     newContacts.clear();

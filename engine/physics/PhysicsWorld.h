@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -158,6 +159,20 @@ private:
         float separation;
     };
     std::vector<Touch> current_, touching_, entered_, exited_;
+
+    /// One convex piece of a collision object where it is after the step.
+    struct Piece {
+        Collider* collider = nullptr;
+        const btConvexShape* shape = nullptr;
+        btTransform pose;
+    };
+    static bool IsTriggerObject(const btCollisionObject* o, const ObjectRecord* r);
+    static void PiecesOf(const btCollisionObject* o, const ObjectRecord* r,
+                         std::vector<Piece>& out);
+    /// Touches of the pairs with a trigger, from the shapes' poses after the step.
+    void AddTriggerTouches();
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerPairs_;
+    std::vector<Piece> pieces0_, pieces1_;
     Collision collisionScratch_;
 };
 

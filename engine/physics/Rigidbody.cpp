@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -253,14 +254,14 @@ bool FieldCodec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const nlohm
     if (j.is_number_integer()) {
         int64_t n = j.get<int64_t>();
         if (n < 0 || (n & ~int64_t{126}) != 0) {
-            error = "not a combination of freeze flags: " + j.dump();
+            error = "not a combination of freeze flags: " + JsonText::Brief(j);
             return false;
         }
         v = static_cast<RigidbodyConstraints>(n);
         return true;
     }
     if (!j.is_array()) {
-        error = "expected a number or a list of freeze flag names, got " + j.dump();
+        error = "expected a number or a list of freeze flag names, got " + JsonText::Brief(j);
         return false;
     }
     RigidbodyConstraints out = RigidbodyConstraints::None;
@@ -270,7 +271,7 @@ bool FieldCodec<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const nlohm
             for (const auto& [name, flag] : names)
                 if (j[i].get<std::string>() == name) out = out | flag, known = true;
         if (!known) {
-            error = "[" + std::to_string(i) + "]: unknown freeze flag " + j[i].dump();
+            error = "[" + std::to_string(i) + "]: unknown freeze flag " + JsonText::Brief(j[i]);
             return false;
         }
     }

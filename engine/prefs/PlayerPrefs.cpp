@@ -1,6 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -23,13 +24,15 @@ namespace Engine {
 
 namespace {
 
-enum class Kind : int { Int = 0, Float = 1, String = 2 };
+/// Other: a row of a kind this game does not write (damaged or from elsewhere); it is kept as
+/// stored and never written back unless the game sets the key.
+enum class Kind : int { Int = 0, Float = 1, String = 2, Other = -1 };
 
 struct Value {
     Kind kind = Kind::String;
     int64_t i = 0;
     double f = 0;
-    std::string s;
+    std::string s;  ///< a string; for a row read from the store of another kind, its bytes
 };
 
 struct Statements {
@@ -134,10 +137,54 @@ void CloseDb(sqlite3*& db, Statements& st) {
     db = nullptr;
 }
 
-/// A file that SQLite cannot read as a database, or whose pages or table are broken.
+/// A store this game cannot use (not a database, broken pages or indexes, an unsupported file
+/// format, a prefs table or view that is not ours), as against a fault of the machine (no space,
+/// no access, an I/O error), which moving the file aside would not mend.
 bool IsDamage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT ||
+           rc == SQLITE_ERROR || rc == SQLITE_SCHEMA || rc == SQLITE_MISMATCH ||
+           rc == SQLITE_CONSTRAINT;
+}
+
+/// The prefs table as this game makes it: key TEXT PRIMARY KEY, kind INTEGER, value.
+bool IsOurTable(sqlite3* db, std::string& why) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", -1, &s,
+                           nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    std::string type;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        type = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(s);
+    if (type != "table") {
+        why = "prefs is a " + (type.empty() ? std::string("missing table") : type) +
+              ", not our table";
+        return false;
+    }
+    if (sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &s,
+                           nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    std::string shape;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < 3; ++c) {
+            const unsigned char* t = sqlite3_column_text(s, c);
+            shape += t ? reinterpret_cast<const char*>(t) : "";
+            shape += c < 2 ? " " : ",";
+        }
+    }
+    sqlite3_finalize(s);
+    if (shape != "key TEXT 1,kind INTEGER 0,value  0,") {
+        why = "its prefs table is not this game's (" + shape + ")";
+        return false;
+    }
+    return true;
 }
 
 /// Opens `dbPath`, checks it and reads every value. Nothing is written before the file has been
@@ -159,9 +206,11 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
 
-    // quick_check reads every page; the store is a few kilobytes, so this costs nothing at start.
+    // The full check also compares every index with its rows (quick_check does not, and a
+    // damaged index hides records); on a store of a few kilobytes it takes well under a
+    // millisecond (bench/prefs_save).
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     std::string verdict;
     while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
@@ -180,6 +229,7 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
                       "INTEGER NOT NULL, value)",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (std::string why; !IsOurTable(db, why)) return fail(SQLITE_FORMAT, why);
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
     if (rc != SQLITE_OK)
         return fail(SQLITE_FORMAT,
@@ -188,24 +238,31 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         Value v;
-        v.kind = static_cast<Kind>(sqlite3_column_int(select, 1));
-        switch (v.kind) {
-            case Kind::Int:
-                v.i = sqlite3_column_int64(select, 2);
-                break;
-            case Kind::Float:
-                v.f = sqlite3_column_double(select, 2);
-                break;
-            case Kind::String: {
-                const unsigned char* t = sqlite3_column_text(select, 2);
-                v.s.assign(t ? reinterpret_cast<const char*>(t) : "",
-                           static_cast<size_t>(sqlite3_column_bytes(select, 2)));
-                break;
-            }
-            default:
-                Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath +
-                             " has an unknown kind; ignored");
-                continue;
+        const int kind = sqlite3_column_int(select, 1);
+        const int storage = sqlite3_column_type(select, 2);
+        // The bytes as stored, whatever the kind says: text written under a damaged kind is
+        // still the player's record.
+        const void* bytes = sqlite3_column_blob(select, 2);
+        const size_t size = static_cast<size_t>(sqlite3_column_bytes(select, 2));
+        const std::string stored = bytes ? std::string(static_cast<const char*>(bytes), size) : "";
+        if (kind == static_cast<int>(Kind::Int) && storage == SQLITE_INTEGER) {
+            v.kind = Kind::Int;
+            v.i = sqlite3_column_int64(select, 2);
+        } else if (kind == static_cast<int>(Kind::Float) &&
+                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            v.kind = Kind::Float;
+            v.f = sqlite3_column_double(select, 2);
+        } else if (kind == static_cast<int>(Kind::String) &&
+                   (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+            v.kind = Kind::String;
+            v.s = stored;
+        } else {
+            Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath + " is of kind " +
+                         std::to_string(kind) + " holding " +
+                         (storage == SQLITE_NULL ? "nothing" : std::to_string(size) + " bytes") +
+                         "; kept as stored");
+            v.kind = Kind::Other;
+            v.s = stored;
         }
         values[std::move(key)] = std::move(v);
     }
@@ -228,7 +285,7 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
                  &st.upsert, e) ||
         !Prepare(db, "DELETE FROM prefs WHERE key = ?1", &st.remove, e) ||
         !Prepare(db, "DELETE FROM prefs", &st.removeAll, e))
-        return fail(SQLITE_ERROR, e);
+        return fail(SQLITE_FORMAT, e);
     return OpenResult::Ok;
 }
 
@@ -347,6 +404,30 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return v ? v->s : defaultValue;
 }
 
+bool PlayerPrefs::GetStored(const std::string& key, std::string& bytes, bool& isString) {
+    Ensure();
+    auto it = P().values.find(key);
+    if (it == P().values.end()) return false;
+    const Value& v = it->second;
+    isString = v.kind == Kind::String;
+    switch (v.kind) {
+        case Kind::Int:
+            bytes = std::to_string(v.i);
+            break;
+        case Kind::Float: {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.f);
+            bytes.assign(buf, r.ptr);
+            break;
+        }
+        case Kind::String:
+        case Kind::Other:
+            bytes = v.s;
+            break;
+    }
+    return true;
+}
+
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     Value v;
     v.kind = Kind::String;
@@ -428,6 +509,8 @@ bool PlayerPrefs::Save(std::string& error) {
                     sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()),
                                       SQLITE_STATIC);
                     break;
+                case Kind::Other:  // only ever read from the store, never set
+                    break;
             }
         }
         ok = Run(p.db, s, error);
@@ -442,7 +525,12 @@ bool PlayerPrefs::Save(std::string& error) {
     keys.swap(p.changed);
     p.changedSet.clear();
     p.clearAll = false;
-    if (Trace::Enabled()) Trace::Emit("save", {{"keys", keys}});
+    if (Trace::Enabled()) {
+        Trace::Emit("save", {{"keys", keys}});
+        // A killed process must not leave a committed save untraced in a buffer: whoever reads
+        // the trace may trust every save record in it.
+        Trace::Flush();
+    }
     return true;
 }
 

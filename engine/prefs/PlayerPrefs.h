@@ -32,6 +32,9 @@ public:
     static bool HasKey(const std::string& key);
     /// The string stored under `key`, or `defaultValue` when absent or not a string.
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    /// The bytes a key holds whatever its kind (a number as its text; a row of a damaged or
+    /// unknown kind as stored), and whether it is a string. False when the key is missing.
+    static bool GetStored(const std::string& key, std::string& bytes, bool& isString);
     static void SetString(const std::string& key, const std::string& value);
     /// The int stored under `key`, or `defaultValue` when absent or not an int.
     static int GetInt(const std::string& key, int defaultValue = 0);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Assets.h"
 #include "engine/core/FieldCodec.h"
 
@@ -37,7 +38,7 @@ bool ReadStruct(S& out, const nlohmann::json& j, ReadContext& ctx,
                 const std::vector<StructField<S>>& fields, std::initializer_list<const char*> skip,
                 std::string& error) {
     if (!j.is_object()) {
-        error = "expected an object, got " + j.dump();
+        error = "expected an object, got " + JsonText::Brief(j);
         return false;
     }
     for (auto& [key, value] : j.items()) {
@@ -85,9 +86,8 @@ inline bool ReadResourceJson(const std::string& path, nlohmann::json& out, std::
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    out = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (out.is_discarded()) {
-        error = "asset '" + path + "': not valid JSON";
+    if (std::string parseError; !JsonText::Parse(ss.str(), out, parseError)) {
+        error = "asset '" + path + "': " + parseError;
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // through the main camera when the action runs, so a script names what it touches, not where the
 // camera happened to show it when the script was written.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -32,7 +33,8 @@ bool ReadWorldPoint(const nlohmann::json& j, const char* what, std::string& erro
         return false;
     }
     for (const auto& v : j)
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+            std::fabs(v.get<double>()) > std::numeric_limits<float>::max()) {
             error = std::string("\"") + what + "\" must be a world point of three finite numbers";
             return false;
         }
@@ -104,8 +106,9 @@ struct Actions {
                         return false;
                     }
                 if (v.contains("seconds") &&
-                    (!v["seconds"].is_number() || v["seconds"].get<double>() < 0)) {
-                    error = "\"seconds\" of a dragWorld must be 0 or more";
+                    (!v["seconds"].is_number() || v["seconds"].get<double>() < 0 ||
+                     v["seconds"].get<double>() > Script::MaxSeconds)) {
+                    error = "\"seconds\" of a dragWorld must be from 0 to 1e7";
                     return false;
                 }
                 return ReadWorldPoint(v["from"], "from", error) &&

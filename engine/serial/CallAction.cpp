@@ -77,6 +77,11 @@ bool Validate(const nlohmann::json& action, std::string& error) {
                 " takes no argument";
         return false;
     }
+    std::string argError;
+    if (hasArg && h->check && !h->check(action["arg"], argError)) {
+        error = "call \"" + v.get<std::string>() + "\": \"arg\": " + argError;
+        return false;
+    }
     return true;
 }
 
@@ -124,7 +129,7 @@ void Execute(const nlohmann::json& action) {
 }
 
 struct Registration {
-    Registration() { Script::RegisterAction("call", Validate, Execute); }
+    Registration() { Script::RegisterAction("call", Validate, Execute, true); }
 };
 const Registration registration;
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -118,13 +119,9 @@ bool ReadText(const std::string& file, std::string& text) {
 }
 
 bool ParseJson(const std::string& file, const std::string& text, json& out, std::string& error) {
-    try {
-        out = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
-        size_t at = what.find("at line");
-        error = file + ": not valid JSON " + (at != std::string::npos ? what.substr(at) : what);
+    std::string e;
+    if (!JsonText::Parse(text, out, e)) {
+        error = file + ": " + e;
         return false;
     }
     return true;
@@ -259,17 +256,17 @@ bool FileBuild::ApplyTransform(Transform* t, const json& j, const std::string& p
 /// name, tag, layer, active and transform: the keys an object and an override share.
 bool FileBuild::ApplyObjectProps(GameObject* go, const json& j, const std::string& ptr) {
     if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string()) return Fail(Child(ptr, "name"), "expected a string, got " + it->dump());
+        if (!it->is_string()) return Fail(Child(ptr, "name"), "expected a string, got " + JsonText::Brief(*it));
         go->name = it->get<std::string>();
     }
     if (auto it = j.find("tag"); it != j.end()) {
-        if (!it->is_string()) return Fail(Child(ptr, "tag"), "expected a string, got " + it->dump());
+        if (!it->is_string()) return Fail(Child(ptr, "tag"), "expected a string, got " + JsonText::Brief(*it));
         go->tag = it->get<std::string>();
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
             int64_t l = it->get<int64_t>();
-            if (l < 0 || l >= Layers::Count) return Fail(Child(ptr, "layer"), "a layer is 0 to 31, got " + it->dump());
+            if (l < 0 || l >= Layers::Count) return Fail(Child(ptr, "layer"), "a layer is 0 to 31, got " + JsonText::Brief(*it));
             go->layer = static_cast<int>(l);
         } else if (it->is_string()) {
             int l = Layers::NameToLayer(it->get<std::string>());
@@ -278,13 +275,13 @@ bool FileBuild::ApplyObjectProps(GameObject* go, const json& j, const std::strin
                                                      "' (layers are named in settings/physics.json)");
             go->layer = l;
         } else {
-            return Fail(Child(ptr, "layer"), "expected a layer number or name, got " + it->dump());
+            return Fail(Child(ptr, "layer"), "expected a layer number or name, got " + JsonText::Brief(*it));
         }
     }
     if (auto it = j.find("transform"); it != j.end())
         if (!ApplyTransform(go->transform(), *it, Child(ptr, "transform"))) return false;
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean()) return Fail(Child(ptr, "active"), "expected true or false, got " + it->dump());
+        if (!it->is_boolean()) return Fail(Child(ptr, "active"), "expected true or false, got " + JsonText::Brief(*it));
         go->SetActive(it->get<bool>());
     }
     return true;
@@ -297,7 +294,7 @@ bool FileBuild::ReadFields(Component* c, const TypeInfo& type, const json& j, co
         if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
         const std::string fptr = Child(ptr, key);
         if (key == "enabled") {
-            if (!it->is_boolean()) return Fail(fptr, "expected true or false, got " + it->dump());
+            if (!it->is_boolean()) return Fail(fptr, "expected true or false, got " + JsonText::Brief(*it));
             c->SetEnabled(it->get<bool>());
             continue;
         }
@@ -327,7 +324,7 @@ bool FileBuild::BuildComponent(GameObject* go, const json& j, const std::string&
     if (!j.is_object()) return Fail(ptr, "expected a component {\"type\": ..., fields}");
     auto t = j.find("type");
     if (t == j.end()) return Fail(ptr, "a component needs \"type\"");
-    if (!t->is_string()) return Fail(Child(ptr, "type"), "expected a type name, got " + t->dump());
+    if (!t->is_string()) return Fail(Child(ptr, "type"), "expected a type name, got " + JsonText::Brief(*t));
     const std::string typeName = t->get<std::string>();
     if (typeName == "Transform") return Fail(Child(ptr, "type"), "the transform is set with the object's \"transform\"");
     const TypeInfo* type = TypeRegistry::Find(typeName);
@@ -341,7 +338,7 @@ bool FileBuild::BuildComponent(GameObject* go, const json& j, const std::string&
 
 GameObject* FileBuild::BuildObject(const json& j, const std::string& ptr, Transform* parent,
                                    const std::string& defaultName) {
-    if (!j.is_object()) return FailNull(ptr, "expected an object, got " + j.dump());
+    if (!j.is_object()) return FailNull(ptr, "expected an object, got " + JsonText::Brief(j));
     if (j.contains("template")) return BuildInstance(j, ptr, parent);
     if (!CheckKeys(j, ptr, {"name", "id", "tag", "layer", "active", "transform", "components", "children"},
                    "an object"))

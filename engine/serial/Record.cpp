@@ -1,5 +1,9 @@
 #include "engine/serial/Record.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace Engine {
 
 std::string RecordReadResult::Describe() const {
@@ -90,6 +94,126 @@ void AppendFloat(std::string& out, float f) {
         out += ".0";
         out += text.substr(e);
     }
+}
+
+namespace {
+
+/// Parses with a wide float type and builds the float document: a stored number keeps its exact
+/// float (read from its text), one beyond float range becomes an infinity the member check
+/// refuses, and the rest of the record still reads.
+using Wide = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, long double>;
+
+class Builder {
+public:
+    Builder(Document& root, std::vector<RecordIssue>& issues) : root_(root), issues_(issues) {}
+
+    bool null() { return Put(Document(nullptr)); }
+    bool boolean(bool v) { return Put(Document(v)); }
+    bool number_integer(std::int64_t v) { return Put(Document(v)); }
+    bool number_unsigned(std::uint64_t v) { return Put(Document(v)); }
+    bool number_float(long double v, const std::string& text) {
+        float f = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, f);
+        if (ec == std::errc::result_out_of_range)
+            f = std::fabs(v) < 1 ? (std::signbit(v) ? -0.0f : 0.0f)
+                                 : (std::signbit(v) ? -HUGE_VALF : HUGE_VALF);
+        else if (ec != std::errc() || ptr != end)
+            f = static_cast<float>(std::clamp<long double>(v, -HUGE_VALF, HUGE_VALF));
+        return Put(Document(f));
+    }
+    bool string(std::string& v) { return Put(Document(std::move(v))); }
+    bool binary(Wide::binary_t&) { return false; }
+    bool start_object(std::size_t) { return Open(Document::object()); }
+    bool key(std::string& k) {
+        Frame& top = stack_.back();
+        if (top.value->contains(k)) issues_.push_back({Path(k), "appears more than once"});
+        top.key = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Document::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        std::string what = e.what();
+        const size_t at = what.find("at line");
+        error =
+            "not valid JSON" + (at != std::string::npos ? " " + what.substr(at) : std::string());
+        if (error.size() > 160) error = error.substr(0, 160) + "...";
+        return false;
+    }
+
+    std::string error;
+
+private:
+    struct Frame {
+        Document* value;
+        std::string key;
+    };
+    /// Where the next value goes.
+    Document* Slot() {
+        if (stack_.empty()) return &root_;
+        Frame& top = stack_.back();
+        if (top.value->is_array()) {
+            top.value->push_back(Document());
+            return &top.value->back();
+        }
+        return &(*top.value)[top.key];
+    }
+    bool Put(Document v) {
+        *Slot() = std::move(v);
+        return true;
+    }
+    bool Open(Document v) {
+        if (stack_.size() >= static_cast<size_t>(JsonText::kMaxDepth)) {
+            error = "nested deeper than " + std::to_string(JsonText::kMaxDepth) + " levels";
+            return false;
+        }
+        Document* slot = Slot();
+        *slot = std::move(v);
+        stack_.push_back({slot, {}});
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+    std::string Path(const std::string& k) const {
+        std::string p;
+        for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+            const Frame& f = stack_[i];
+            if (f.value->is_array())
+                p += "[" + std::to_string(f.value->size() - 1) + "]";
+            else
+                p += (p.empty() ? "" : ".") + f.key;
+        }
+        return p.empty() ? k : p + "." + k;
+    }
+
+    Document& root_;
+    std::vector<RecordIssue>& issues_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+bool Parse(std::string_view text, Document& doc, std::vector<RecordIssue>& issues,
+           std::string& error) {
+    doc = Document();
+    Builder b(doc, issues);
+    bool ok = false;
+    try {
+        ok = Wide::sax_parse(text, &b);
+    } catch (const nlohmann::json::exception&) {
+        b.error = "not valid JSON";
+    }
+    if (!ok) {
+        error = b.error.empty() ? "not valid JSON" : b.error;
+        doc = Document();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace RecordJson

@@ -33,6 +33,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 
 /// A member that could not be read as stored: its path ("owned", "tower[3]", "inner.level") and why.
@@ -155,7 +157,7 @@ struct Reader {
 template <class T>
 bool ReadValue(const Document& j, T& v, const std::string& path, std::vector<RecordIssue>& issues) {
     auto fail = [&](std::string problem) {
-        issues.push_back({path, std::move(problem) + ", got " + j.dump()});
+        issues.push_back({path, std::move(problem) + ", got " + JsonText::Brief(j)});
         return false;
     };
     if constexpr (std::is_same_v<T, bool>) {
@@ -229,15 +231,24 @@ std::string Write(const R& record) {
     return out;
 }
 
+/// Parses a stored text into `doc`. Numbers beyond float range become infinities, so only their
+/// member fails to read; a key that appears twice is reported in `issues` (the last one counts);
+/// nesting deeper than JsonText::kMaxDepth is refused. False with `error` when the text is not
+/// JSON.
+bool Parse(std::string_view text, Document& doc, std::vector<RecordIssue>& issues,
+           std::string& error);
+
 /// Reads what `text` holds into `record`; members that cannot be read keep their values and
 /// are reported.
 template <class R>
 RecordReadResult Read(std::string_view text, R& record) {
     static_assert(detail::IsRecord<R>::value, "Read needs a record with Members()");
     RecordReadResult result;
-    Document doc = Document::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        result.issues.push_back({"", doc.is_discarded() ? "not valid JSON" : "not a JSON object"});
+    Document doc;
+    std::string error;
+    if (!Parse(text, doc, result.issues, error) || !doc.is_object()) {
+        result.issues.clear();
+        result.issues.push_back({"", error.empty() ? "not a JSON object" : error});
         return result;
     }
     result.parsed = true;

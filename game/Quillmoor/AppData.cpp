@@ -151,7 +151,10 @@ AppData AppData::FromJson(const std::string& text, std::string& problems) {
 AppData& AppData::Instance() {
     auto& loaded = Loaded();
     if (loaded) return *loaded;
-    const std::string text = Engine::PlayerPrefs::GetString(Key);
+    // A row of another kind than text still holds the record's bytes: read and keep those.
+    std::string text;
+    bool isString = true;
+    Engine::PlayerPrefs::GetStored(Key, text, isString);
     if (text.empty()) {
         loaded.emplace();
         loaded->id = NewId(Engine::SystemInfo::deviceUniqueIdentifier());
@@ -159,6 +162,8 @@ AppData& AppData::Instance() {
     }
     std::string problems;
     loaded.emplace(FromJson(text, problems));
+    if (!isString)
+        problems = "stored as another kind than text" + (problems.empty() ? "" : "; " + problems);
     if (!problems.empty()) {
         // The damaged text stays in the store beside the repaired record, as the save records do.
         // A backup of an earlier damage may be the only copy of it: take the next free name.
@@ -172,7 +177,7 @@ AppData& AppData::Instance() {
             std::string("AppData: the stored record under \"") + Key + "\" is damaged (" +
             problems +
             "); those members keep their defaults, and the stored text is kept under \"" + backup +
-            "\": " + text);
+            "\": " + (text.size() > 200 ? text.substr(0, 200) + "..." : text));
         if (loaded->id.empty()) loaded->id = NewId(Engine::SystemInfo::deviceUniqueIdentifier());
     }
     return *loaded;

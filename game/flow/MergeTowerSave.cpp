@@ -1,5 +1,7 @@
 #include "game/flow/MergeTowerSave.h"
 
+#include <algorithm>
+
 #include "engine/serial/Record.h"
 #include "game/flow/StoredRecord.h"
 
@@ -15,5 +17,24 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
         repairs.push_back("toolInUse: " + std::to_string(m.toolInUse) + " is not a balloon skin");
         m.toolInUse = 0;
     }
+    // The tower has floors 0 to 8, and counts of puppets are never negative; a damaged record
+    // is clamped into range (the tower's own rules cap the total).
+    if (m.CurrentFloor < 0 || m.CurrentFloor > MaxFloor) {
+        const int clamped = std::clamp(m.CurrentFloor, 0, MaxFloor);
+        repairs.push_back("CurrentFloor: " + std::to_string(m.CurrentFloor) +
+                          " is not a floor 0 to " + std::to_string(MaxFloor) + "; " +
+                          std::to_string(clamped) + " kept");
+        m.CurrentFloor = clamped;
+    }
+    if (m.PuppetAmount < 0) {
+        repairs.push_back("PuppetAmount: " + std::to_string(m.PuppetAmount) + " is below 0");
+        m.PuppetAmount = 0;
+    }
+    for (size_t i = 0; i < m.TowerPuppetsAmount.size(); ++i)
+        if (m.TowerPuppetsAmount[i] < 0) {
+            repairs.push_back("TowerPuppetsAmount[" + std::to_string(i) +
+                              "]: " + std::to_string(m.TowerPuppetsAmount[i]) + " is below 0");
+            m.TowerPuppetsAmount[i] = 0;
+        }
     return m;
 }

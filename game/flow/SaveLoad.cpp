@@ -39,9 +39,14 @@ bool SaveLoad::LoadRecord(const std::string& key, Record& record) {
         PlayerPrefs::SetString(key, record.ToJson());
         return true;
     }
-    const std::string stored = PlayerPrefs::GetString(key);
+    // A row of another kind than text (a damaged kind byte) still holds the record's bytes:
+    // repair from them, and keep them as the backup.
+    std::string stored;
+    bool isString = true;
+    PlayerPrefs::GetStored(key, stored, isString);
     std::vector<std::string> repairs;
     record = Record::FromJson(stored, repairs);
+    if (!isString) repairs.insert(repairs.begin(), "stored as another kind than text");
     if (repairs.empty()) return false;
     // One bad byte must not cost the player their progress: keep what reads, and keep the text
     // as it was so nothing is lost even where the repair guessed wrong.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -25,7 +26,7 @@ const bool resetHooked =
 
 bool String(const Json& v, const std::string& key, std::string& out, std::string& error) {
     if (!v.is_string()) {
-        error = key + ": expected a string, got " + v.dump();
+        error = key + ": expected a string, got " + Engine::JsonText::Brief(v);
         return false;
     }
     out = v.get<std::string>();
@@ -36,11 +37,8 @@ bool String(const Json& v, const std::string& key, std::string& out, std::string
 
 bool SdkSettings::Parse(const std::string& text, SdkSettings& out, std::string& error) {
     error.clear();
-    Json j = Json::parse(text, nullptr, false, /*ignore_comments=*/true);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
+    Json j;
+    if (!Engine::JsonText::Parse(text, j, error)) return false;
     if (!j.is_object()) {
         error = "expected an object";
         return false;
@@ -50,7 +48,8 @@ bool SdkSettings::Parse(const std::string& text, SdkSettings& out, std::string& 
     for (const auto& [key, v] : j.items()) {
         if (key == "testProjectIds") {
             if (!v.is_array() || v.size() != 3) {
-                error = "testProjectIds: expected a list of three project ids, got " + v.dump();
+                error = "testProjectIds: expected a list of three project ids, got " +
+                        Engine::JsonText::Brief(v);
                 return false;
             }
             for (size_t i = 0; i < v.size(); ++i) {

@@ -111,7 +111,9 @@ void RunScriptOp(const nlohmann::json& action) {
 }
 
 struct ScriptHook {
-    ScriptHook() { Engine::Script::RegisterAction("services", ValidateScriptOp, RunScriptOp); }
+    ScriptHook() {
+        Engine::Script::RegisterAction("services", ValidateScriptOp, RunScriptOp, true);
+    }
 };
 const ScriptHook scriptHook;
 

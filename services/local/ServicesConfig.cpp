@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Services {
 
 namespace {
@@ -23,9 +25,20 @@ std::string Join(const std::string& path, const std::string& key) {
 }
 
 std::string Describe(const Json& v) {
-    std::string text = v.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return Engine::JsonText::Brief(v);
+}
+
+/// An integer as a signed 64-bit value; false for non-integers and for unsigned values beyond
+/// the signed range, which a plain get<int64_t>() would wrap to negatives.
+bool SignedInt(const Json& v, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return false;
+    } else if (!v.is_number_integer()) {
+        return false;
+    }
+    out = v.get<int64_t>();
+    return true;
 }
 
 /// One JSON object of the settings: every key must be taken by the reader, so an unknown or
@@ -76,10 +89,10 @@ public:
     }
     void Int(const std::string& key, int& out, int min) {
         if (const Json* v = Get(key)) {
-            if (!v->is_number_integer() || v->get<int64_t>() < min ||
-                v->get<int64_t>() > std::numeric_limits<int>::max())
+            int64_t i = 0;
+            if (!SignedInt(*v, i) || i < min || i > std::numeric_limits<int>::max())
                 Fail(key, "expected an integer from " + std::to_string(min), *v);
-            out = static_cast<int>(v->get<int64_t>());
+            out = static_cast<int>(i);
         }
     }
     void Ending(const std::string& key, AdEnding& out) {
@@ -190,10 +203,11 @@ void ReadPublishing(Section& s, PublishingConfig& p) {
     s.Bool("loadedSuccess", p.loadedSuccess);
     s.String("remoteConfigError", p.remoteConfigError);
     s.Members("remote", [&](const std::string& key, const Json& v, const std::string& path) {
-        if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
-            v.get<int64_t>() > std::numeric_limits<int>::max())
+        int64_t i = 0;
+        if (!SignedInt(v, i) || i < std::numeric_limits<int>::min() ||
+            i > std::numeric_limits<int>::max())
             throw ConfigError{path + ": expected a 32-bit integer, got " + Describe(v)};
-        p.remote[key] = static_cast<int>(v.get<int64_t>());
+        p.remote[key] = static_cast<int>(i);
     });
     s.Seconds("interstitialPacingSeconds", p.interstitialPacingSeconds);
 }
@@ -203,10 +217,8 @@ void ReadPublishing(Section& s, PublishingConfig& p) {
 bool ParseServicesConfig(const std::string& text, const std::string& source, ServicesConfig& out,
                          std::string& error) {
     Json doc;
-    try {
-        doc = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        error = source + ": not valid JSON: " + e.what();
+    if (std::string e; !Engine::JsonText::Parse(text, doc, e)) {
+        error = source + ": " + e;
         return false;
     }
     ServicesConfig c;

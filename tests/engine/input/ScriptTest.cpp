@@ -72,7 +72,22 @@ TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
         {"{\"at\": 1}", "expected a list of actions"},
         {"[{\"at\": 1, \"jump\": [1, 2]}]", "action 0: unknown action \"jump\""},
         {"[{\"tap\": [1, 2]}]", "action 0: missing \"at\""},
-        {"[{\"at\": 1, \"tap\": [1, 2]}, {\"at\": -1, \"tap\": [1, 2]}]", "action 1: \"at\" must be a time of 0 or more"},
+        {"[{\"at\": 1, \"tap\": [1, 2]}, {\"at\": -1, \"tap\": [1, 2]}]",
+         "action 1: \"at\" must be a time from 0 to 1e7 seconds"},
+        // Numbers out of range, far times, long drags, deep nesting and stray arguments.
+        {"[{\"at\": 1e400, \"tap\": [1, 2]}]", "not valid JSON: number overflow"},
+        {"[{\"at\": 1e8, \"tap\": [1, 2]}]", "\"at\" must be a time from 0 to 1e7 seconds"},
+        {"[{\"at\": 1e300, \"tap\": [1, 2]}]", "\"at\" must be a time from 0 to 1e7 seconds"},
+        {"[{\"at\": 1, \"drag\": {\"from\": [1, 2], \"to\": [3, 4], \"seconds\": 1e9}}]",
+         "\"seconds\" of a drag must be from 0 to 1e7"},
+        {"[{\"at\": 1, \"dragWorld\": {\"from\": [1, 2, 0], \"to\": [3, 4, 0], \"seconds\": 1e9}}]",
+         "\"seconds\" of a dragWorld must be from 0 to 1e7"},
+        {"[{\"at\": 1, \"tap\": [1e39, 2]}]", "\"tap\" must be finite"},
+        {"[{\"at\": 1, \"tapWorld\": [0, 1e39, 0]}]",
+         "\"tapWorld\" must be a world point of three finite numbers"},
+        {"[{\"at\": 1, \"tap\": [1, 2], \"arg\": 3}]", "\"tap\" takes no \"arg\""},
+        {"[{\"at\": 1, \"click\": \"Canvas/Play\", \"arg\": 3}]", "\"click\" takes no \"arg\""},
+        {"[{\"at\": 1, \"tapWorld\": [0, 0, 0], \"arg\": 3}]", "\"tapWorld\" takes no \"arg\""},
         {"[{\"at\": 1, \"tap\": [1]}]", "\"tap\" must be [x, y]"},
         {"[{\"at\": 1, \"drag\": {\"from\": [1, 2]}}]", "\"drag\" needs \"from\" and \"to\""},
         {"[{\"at\": 1, \"key\": \"hyper\"}]", "\"key\" must name a key"},
@@ -86,6 +101,30 @@ TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
         EXPECT_NE(error.find("script 'bad.json'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
     }
+    // Nesting deep enough to overflow a recursive copy or message is refused, with a short message.
+    for (const char* open : {"[", "{\"a\":"}) {
+        std::string deep;
+        for (int i = 0; i < 100000; ++i) deep += open;
+        std::string error;
+        EXPECT_FALSE(script.Parse("[{\"at\": 1, \"call\": " + deep + "}]", "bad.json", error));
+        EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos)
+            << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
+    }
+}
+
+TEST_F(ScriptTest, ALongDragCostsOneActionAndEndsOnTime) {
+    std::string error;
+    ASSERT_TRUE(script.Parse(
+        R"([{"at": 0, "drag": {"from": [0, 0], "to": [1080, 0], "seconds": 1e7}}])", "t", error))
+        << error;
+    EXPECT_DOUBLE_EQ(script.lastActionSeconds(), 1e7);
+    script.Start();
+    Frames(3);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_GT(Input::mousePosition().x, 0.0f) << "the drag is under way";
+    EXPECT_LT(Input::mousePosition().x, 0.01f);
+    EXPECT_TRUE(script.pending());
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ TEST_F(PhysicsContentTest, SettingsFileSetsLayersMatrixAndGravity) {
         {R"({"substeps": 0})", "substeps"},
         {R"({"layers": ["A", "A"]})", "layers[1]"},
         {R"({"gravty": [0, 0, 0]})", "gravty"},
+        {R"({"gravity": [0, -1e39, 0]})", "gravity: expected [x, y, z] of finite numbers"},
+        {R"({"gravity": [0, -1e400, 0]})", "not valid JSON: number overflow"},
+        {R"({"substeps": 4294967297})", "substeps: expected an integer from 1 to 16"},
+        {R"({"ignoreCollisions": [[4294967298, 0]]})", "unknown layer 4294967298"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.text);

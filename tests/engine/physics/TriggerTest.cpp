@@ -1,4 +1,5 @@
 // Triggers: who hears an enter and an exit, when, and which pairs report at all.
+#include <algorithm>
 #include <functional>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -58,6 +59,101 @@ TEST_F(TriggerTest, EnterComesAtTouchingNotBefore) {
     ASSERT_EQ(log->Count("enter"), 1);
     EXPECT_GE(xAtEnter, -1.0f);
     EXPECT_LT(xAtEnter, -1.0f + 0.05f);
+}
+
+/// Drives its body along x: to `stopAt`, a rest, then back by `speed` per step; code moves a
+/// kinematic body, a velocity moves a dynamic one.
+class Shuttle final : public Component {
+public:
+    float stopAt = 0, speed = 0.05f;
+    int rest = 10;
+    void FixedUpdate() override {
+        const float x = transform()->position().x;
+        float delta = 0;
+        if (!turned) {
+            delta = std::min(speed, stopAt - x);
+            if (delta <= 1e-4f) {
+                delta = 0;
+                if (--rest <= 0) turned = true;
+            }
+        }
+        if (turned) delta = -speed;
+        Rigidbody* rb = GetComponent<Rigidbody>();
+        if (rb->isKinematic)
+            transform()->SetPosition(transform()->position() + Vector3{delta, 0, 0});
+        else
+            rb->SetVelocity({delta / Time::fixedDeltaTime, 0, 0});
+    }
+    bool turned = false;
+};
+
+/// Notes where the mover was after the step of each enter and exit.
+class EdgeLog final : public Component {
+public:
+    Transform* mover = nullptr;
+    struct Entry {
+        bool enter;
+        float x;
+    };
+    std::vector<Entry> log;
+    void OnTriggerEnter(Collider&) override { log.push_back({true, mover->position().x}); }
+    void OnTriggerExit(Collider&) override { log.push_back({false, mover->position().x}); }
+};
+
+TEST_F(TriggerTest, EnterAndExitComeAtTheStepTheShapesMeetAndPart) {
+    struct Case {
+        const char* name;
+        bool kinematic, onChild, sphere, moverIsTrigger;
+    };
+    const Case cases[] = {
+        {"kinematic sphere", true, false, true, false},
+        {"kinematic box", true, false, false, false},
+        {"kinematic sphere on a child", true, true, true, false},
+        {"kinematic box on a child", true, true, false, false},
+        {"dynamic sphere", false, false, true, false},
+        {"dynamic box", false, false, false, false},
+        {"dynamic sphere on a child", false, true, true, false},
+        {"dynamic box on a child", false, true, false, false},
+        {"trigger sphere riding a kinematic body", true, false, true, true},
+        {"trigger box riding a dynamic body past a solid box", false, true, false, true},
+    };
+    const float step = 0.05f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        // The zone spans x -0.5..0.5; the mover reaches 0.5 beyond its centre (sphere of radius
+        // 0.5) or 0.25 (box of 0.5): they touch while |x| <= edge.
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {1, 1, 1}, !c.moverIsTrigger);
+        GameObject* mover = Object("Mover", {-2.013f, 0, 0});
+        Rigidbody* rb = Body(mover, 1.0f, false);
+        rb->isKinematic = c.kinematic;
+        GameObject* holder =
+            c.onChild ? Object("Part", {-2.013f, 0, 0}, mover->transform()) : mover;
+        if (c.sphere)
+            Ball(holder, 0.5f, c.moverIsTrigger);
+        else
+            Box(holder, {0.5f, 0.5f, 0.5f}, c.moverIsTrigger);
+        const float edge = c.sphere ? 1.0f : 0.75f;
+        auto* shuttle = mover->AddComponent<Shuttle>();
+        shuttle->stopAt = edge + 0.03f;  // stops just outside, well within Bullet's contact slop
+        shuttle->speed = step;
+        auto* log = zone->AddComponent<EdgeLog>();
+        log->mover = mover->transform();
+        Steps(80);  // in, out, a rest just outside, back in
+        ASSERT_TRUE(shuttle->turned);
+        ASSERT_EQ(log->log.size(), 3u);
+        EXPECT_TRUE(log->log[0].enter);
+        EXPECT_GE(log->log[0].x, -edge - 1e-4f) << "an enter before the shapes meet";
+        EXPECT_LT(log->log[0].x, -edge + step) << "an enter more than a step late";
+        EXPECT_FALSE(log->log[1].enter);
+        EXPECT_GT(log->log[1].x, edge - 1e-4f) << "an exit while the shapes still touch";
+        EXPECT_LE(log->log[1].x, edge + step) << "an exit more than a step late";
+        EXPECT_TRUE(log->log[2].enter) << "coming back is a second enter";
+        EXPECT_LE(log->log[2].x, edge + 1e-4f);
+        EXPECT_GT(log->log[2].x, edge - step);
+    }
 }
 
 TEST_F(TriggerTest, TwoCollidersOfOneBodyGiveTwoEnters) {

@@ -254,6 +254,54 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideWholeAndTheStoreStartsEmpty) {
              std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\x5a');
              WriteBytes(path, bytes);
          }},
+        // An index that no longer matches its rows: every page is well formed, so only the full
+        // integrity check sees it; the game would not find its records and would write
+        // duplicates into the damaged file.
+        {"a store of ours whose key index disagrees with its rows",
+         [](const std::string& path) {
+             const std::string dir = fs::path(path).parent_path().string();
+             std::string error;
+             if (!PlayerPrefs::Open(dir, error)) return;
+             PlayerPrefs::SetInt("keyAAAA1", 1);
+             PlayerPrefs::SetInt("keyAAAA3", 3);
+             PlayerPrefs::Save();
+             PlayerPrefs::Close();
+             std::string bytes = ReadBytes(path);
+             // Page 3 is the key index; its copy of keyAAAA3 becomes keyAAAA2, still in order.
+             const size_t at = bytes.find("keyAAAA3", 2 * 4096);
+             if (at == std::string::npos || at >= 3 * 4096) return;
+             bytes[at + 7] = '2';
+             WriteBytes(path, bytes);
+         }},
+        {"a file format this SQLite cannot read",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES ('gem');", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+             std::string bytes = ReadBytes(path);
+             bytes[47] = '\x09';  // the schema format number: SQLite reads 1 to 4
+             WriteBytes(path, bytes);
+         }},
+        {"prefs a view",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE VIEW prefs AS SELECT 'gem' AS key, 0 AS kind, 5 AS value;",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a prefs table of another shape",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE prefs (key TEXT, kind INTEGER, value);"
+                          "INSERT INTO prefs VALUES ('gem', 0, 5);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +317,7 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideWholeAndTheStoreStartsEmpty) {
         ASSERT_TRUE(PlayerPrefs::Open(dir, error)) << error;
         EXPECT_FALSE(PlayerPrefs::HasKey("gem"));
         EXPECT_FALSE(PlayerPrefs::HasKey("k1"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("keyAAAA1"));
 
         auto kept = DamagedCopies(dir);
         ASSERT_EQ(kept.size(), 1u);

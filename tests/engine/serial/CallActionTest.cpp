@@ -54,6 +54,15 @@ TEST_F(CallActionTest, ScriptFaultsAreNamedWhenTheScriptIsRead) {
         {R"({"at": 0, "call": "Test.CallProbe.Fly"})", "Test.CallProbe has no handler \"Fly\""},
         {R"({"at": 0, "call": "Test.CallProbe.SetLevel"})", "takes an argument; add \"arg\""},
         {R"({"at": 0, "call": "Test.CallProbe.StartLevel", "arg": 1})", "takes no argument"},
+        // The argument's type and range are checked when the script is read, not when it runs.
+        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": "four"})",
+         "\"arg\": expected an integer, got \"four\""},
+        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 1.5})",
+         "\"arg\": expected an integer"},
+        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 4294967298})",
+         "\"arg\": integer out of range"},
+        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": 18446744073709551614})",
+         "\"arg\": integer out of range"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -99,7 +108,6 @@ TEST_F(CallActionTest, RunTimeFaultsAreLoggedAndCallNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"at": 0, "call": "Canvas/Nowhere:Test.CallProbe.StartLevel"})",
          "no object at \"Canvas/Nowhere\""},
-        {R"({"at": 0, "call": "Test.CallProbe.SetLevel", "arg": "four"})", "\"arg\":"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

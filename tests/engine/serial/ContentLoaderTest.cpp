@@ -75,7 +75,7 @@ GameObject* Named(const std::string& name) {
 struct FaultCase {
     const char* what;
     std::map<std::string, std::string> files;  // besides scenes/s.json
-    const char* scene;
+    std::string scene;
     const char* expected;  // the message after the assets folder's path
 };
 
@@ -122,6 +122,27 @@ TEST_F(ContentTest, ContentFaultsNameTheFileAndTheJsonPath) {
          R"({"objects": [{"template": "Prefabs/G", "components": []}]})",
          "/scenes/s.json: /objects/0/components: an instance takes its components from its template"},
         {"not JSON", {}, "{\"objects\": [\n  {\"name\": }\n]}", "/scenes/s.json: not valid JSON at line 2"},
+        // Numbers that do not fit their field are refused, never wrapped or taken as infinity.
+        {"number beyond double range", {}, R"({"objects": [{"components": [{"type": "LoadProbe", "radius": 1e400}]}]})",
+         "/scenes/s.json: not valid JSON: number overflow"},
+        {"float beyond float range", {}, R"({"objects": [{"components": [{"type": "LoadProbe", "radius": -1e39}]}]})",
+         "/scenes/s.json: /objects/0/components/0/radius: number out of range"},
+        {"integer beyond int range", {}, R"({"objects": [{"components": [{"type": "LoadProbe", "count": 4294967298}]}]})",
+         "/scenes/s.json: /objects/0/components/0/count: integer out of range"},
+        {"huge unsigned integer", {},
+         R"({"objects": [{"components": [{"type": "LoadProbe", "count": 18446744073709551614}]}]})",
+         "/scenes/s.json: /objects/0/components/0/count: integer out of range"},
+        {"position beyond float range", {}, R"({"objects": [{"transform": {"position": [0, 1e39, 0]}}]})",
+         "/scenes/s.json: /objects/0/transform/position: [1]: number out of range"},
+        {"field of view of 0", {}, R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": 0}]}]})",
+         "/scenes/s.json: /objects/0/components/0: Camera on 'GameObject': fieldOfView: must be between 0 and 180"},
+        {"negative field of view", {}, R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": -60}]}]})",
+         "/scenes/s.json: /objects/0/components/0: Camera on 'GameObject': fieldOfView: must be between 0 and 180 degrees, got -60"},
+        {"far plane before the near one", {},
+         R"({"objects": [{"components": [{"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1}]}]})",
+         "/scenes/s.json: /objects/0/components/0: Camera on 'GameObject': farClipPlane: must be beyond nearClipPlane"},
+        {"nesting too deep", {}, std::string(R"({"objects": [{"name": )") + std::string(5000, '['),
+         "/scenes/s.json: nested deeper than 256 levels"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +156,42 @@ TEST_F(ContentTest, ContentFaultsNameTheFileAndTheJsonPath) {
             EXPECT_NE(error.find("/scenes/s.json: /objects/0/template: "), std::string::npos) << error;
         }
         EXPECT_TRUE(World::SceneObjects().empty()) << "a failed load leaves nothing built";
+    }
+}
+
+TEST_F(ContentTest, BuildListRefusesScenesOutsideTheScenesFolderAndRepeatedNames) {
+    struct Case {
+        const char* what;
+        const char* list;
+        const char* expected;  // after the assets folder's path; "" for a good list
+    };
+    const Case cases[] = {
+        {"a good list", R"({"scenes": [{"name": "a", "file": "scenes/s.json"}, {"name": "b", "file": "scenes/s.json"}]})",
+         ""},
+        {"two scenes of one name",
+         R"({"scenes": [{"name": "a", "file": "scenes/s.json"}, {"name": "a", "file": "scenes/t.json"}]})",
+         "/scenes/build.json: /scenes/1/name: \"a\" is already scene 0"},
+        {"a file leaving the scenes folder", R"({"scenes": [{"name": "a", "file": "scenes/../settings/x.json"}]})",
+         "/scenes/build.json: /scenes/0/file: \"scenes/../settings/x.json\" is not a file in the scenes folder"},
+        {"a file outside the scenes folder", R"({"scenes": [{"name": "a", "file": "Resources/Levels/L1.json"}]})",
+         "/scenes/build.json: /scenes/0/file: \"Resources/Levels/L1.json\" is not a file in the scenes folder"},
+        {"an absolute path", R"({"scenes": [{"name": "a", "file": "/etc/passwd"}]})",
+         "/scenes/build.json: /scenes/0/file: \"/etc/passwd\" is not a file in the scenes folder"},
+        {"a number beyond range", R"({"scenes": [{"name": "a", "file": "scenes/s.json", "x": 1e400}]})",
+         "/scenes/build.json: not valid JSON: number overflow"},
+    };
+    Write("scenes/s.json", R"({"objects": []})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("scenes/build.json", c.list);
+        std::string error;
+        const bool ok = SceneManager::ReadBuildList(error);
+        if (!*c.expected) {
+            EXPECT_TRUE(ok) << error;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(root + c.expected, 0), 0u) << error;
     }
 }
 

@@ -167,13 +167,32 @@ TEST(RecordJson, ReaderReportsWhatItCouldNotReadAndKeepsTheRest) {
     EXPECT_EQ(s.owned, (std::array<bool, 3>{true, true, false}));
     EXPECT_FLOAT_EQ(s.step, 0.25f);
 
-    // A number beyond the float range makes the whole text unreadable, like broken JSON.
-    for (const char* bad : {"", "not json", "[1,2]", "\"text\"", "{\"count\":1", "{\"volume\":1e39}"}) {
+    for (const char* bad : {"", "not json", "[1,2]", "\"text\"", "{\"count\":1"}) {
         RecordReadResult r = RecordJson::Read(bad, s);
         EXPECT_FALSE(r.parsed) << bad;
         EXPECT_FALSE(r.ok());
         EXPECT_FALSE(r.Describe().empty());
     }
+    // A number no member can hold costs only its member; a repeated key is reported.
+    for (const char* big : {"1e39", "-1e39", "1e400"}) {
+        SCOPED_TRACE(big);
+        Sample t;
+        t.count = 5;
+        RecordReadResult r =
+            RecordJson::Read(std::string(R"({"count":7,"volume":)") + big + R"(,"count":8})", t);
+        EXPECT_TRUE(r.parsed);
+        EXPECT_EQ(t.count, 8) << "the last of a repeated key counts";
+        EXPECT_FLOAT_EQ(t.volume, Sample{}.volume);
+        EXPECT_NE(r.Describe().find("volume: number out of range"), std::string::npos)
+            << r.Describe();
+        EXPECT_NE(r.Describe().find("count: appears more than once"), std::string::npos)
+            << r.Describe();
+    }
+    // A float stored exactly still reads back bit for bit, and a tiny one reads as zero.
+    Sample u;
+    EXPECT_TRUE(RecordJson::Read(R"({"volume":0.1,"step":1e-50})", u).parsed);
+    EXPECT_EQ(u.volume, 0.1f);
+    EXPECT_EQ(u.step, 0.0f);
 }
 
 }  // namespace

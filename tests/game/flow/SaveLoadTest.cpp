@@ -1,6 +1,15 @@
 // The save component over the preferences store, and the gem balance.
 #include <string>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
@@ -126,6 +135,111 @@ TEST_F(SaveLoadTest, DamagedRecordsAreRepairedWithTheirTextKept) {
         ASSERT_TRUE(PlayerPrefs::Save());
         Relaunch();
     }
+}
+
+// A row whose kind byte is damaged or unknown still holds the player's record: it is repaired
+// from its bytes, and the bytes are kept under the backup key.
+TEST_F(SaveLoadTest, ARecordRowOfAnotherKindIsRepairedFromItsBytes) {
+    PlayerProgress p;
+    p.currentLevel = 9;
+    p.gem = 77;
+    for (int kind : {0, 1, 7, -3}) {
+        SCOPED_TRACE(kind);
+        Stored("PlayerSaveV10", p.ToJson());
+        Relaunch();
+        PlayerPrefs::Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir + "/" + PlayerPrefs::FileName).c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "UPDATE prefs SET kind = " + std::to_string(kind) + " WHERE key = 'PlayerSaveV10'";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        Relaunch();
+        Trace::StartCapture();
+
+        SaveLoad* s = MakeSaveLoad();
+        EXPECT_EQ(s->playerProgress, p) << "the progress survives";
+        bool logged = false;
+        for (const auto& r : Trace::Of("log"))
+            logged |= r["text"].get<std::string>().find("stored as another kind than text") !=
+                      std::string::npos;
+        EXPECT_TRUE(logged);
+        Relaunch();
+        EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10.backup"), p.ToJson());
+        EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10"), p.ToJson());
+        PlayerPrefs::DeleteAll();
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Relaunch();
+    }
+}
+
+// A game killed while it saves, again and again: every restart finds both records whole, and
+// the progress never older than the last save the trace reported.
+TEST_F(SaveLoadTest, KilledWhileSavingEveryRestartFindsTheLastTracedSave) {
+    const std::string trace = dataDir + "/kill-trace.jsonl";
+    Relaunch();
+    PlayerPrefs::Close();
+    int gem = 0;
+    unsigned seed = 12345;
+    for (int round = 0; round < 36; ++round) {
+        SCOPED_TRACE(round);
+        std::remove(trace.c_str());  // a child killed before it opens the trace leaves none
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            if (!Trace::OpenFile(trace, error)) ::_exit(3);
+            SaveLoad* s = MakeSaveLoad();
+            Trace::Emit("killtest", {{"gem", s->playerProgress.gem}});
+            Trace::Flush();
+            for (;;) {
+                ++s->playerProgress.gem;
+                s->mergeTowerSave.PuppetAmount = s->playerProgress.gem % 50;
+                s->SaveToJson();
+            }
+        }
+        seed = seed * 1103515245u + 12345u;
+        ::usleep(5000 + (seed >> 8) % 30000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with status " << status;
+
+        // What the trace says was committed: the saves after the child's start mark.
+        std::ifstream in(trace);
+        std::string line;
+        int start = -1, saves = 0;
+        while (std::getline(in, line)) {
+            const auto r = nlohmann::json::parse(line, nullptr, false);
+            if (r.is_discarded()) continue;  // a line cut by the kill was never flushed whole
+            if (r["kind"] == "killtest") start = r["gem"].get<int>();
+            if (r["kind"] == "save" && start >= 0) ++saves;
+        }
+        if (start < 0) start = gem;  // killed before it began: nothing may have changed
+        EXPECT_EQ(start, gem) << "the child starts from what was found";
+
+        std::string error;
+        ASSERT_TRUE(PlayerPrefs::Open(dataDir, error)) << error;
+        if (!PlayerPrefs::HasKey("PlayerSaveV10")) {  // killed before the first run's first save
+            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(gem, 0);
+            PlayerPrefs::Close();
+            continue;
+        }
+        std::vector<std::string> repairs;
+        const PlayerProgress p =
+            PlayerProgress::FromJson(PlayerPrefs::GetString("PlayerSaveV10"), repairs);
+        EXPECT_TRUE(repairs.empty()) << "a whole record";
+        const MergeTowerSave m =
+            MergeTowerSave::FromJson(PlayerPrefs::GetString("MergeContentv1"), repairs);
+        EXPECT_TRUE(repairs.empty()) << "a whole record";
+        EXPECT_GE(p.gem, start + saves) << "never older than the last traced save";
+        EXPECT_LE(p.gem, start + saves + 1) << "at most one save committed but not yet traced";
+        EXPECT_EQ(m.PuppetAmount, p.gem % 50) << "both records of one save";
+        PlayerPrefs::Close();
+        gem = p.gem;
+    }
+    EXPECT_GT(gem, 0) << "the children got to save between kills";
 }
 
 // A second damage later in the player's life must not write over the text a first repair kept.

@@ -37,7 +37,7 @@ TEST(SaveRecord, WrittenRecordReadsBackTheSameFields) {
 
     MergeTowerSave m;
     m.CurrentFloor = 3;
-    m.PuppetAmount = -2;
+    m.PuppetAmount = 2;
     m.TowerPuppetsAmount[14] = 9;
     m.toolInUse = 8;
     m.canUseThisTool[8] = true;
@@ -140,6 +140,20 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
          With([](PlayerProgress& p) { p.gem = 250; }), "currentLevel: -3 is below the first level"},
         {"worn skin outside the store", Replace(base, R"("itemInUse":0)", R"("itemInUse":25)"),
          With(kept), "itemInUse: 25 is not a skin"},
+        // One number no member can hold costs that member only.
+        {"number beyond float range", Replace(base, R"("gem":250)", R"("gem":1e39)"),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: expected an integer"},
+        {"number beyond double range", Replace(base, R"("gem":250)", R"("gem":-1e400)"),
+         With([](PlayerProgress& p) { p.currentLevel = 7; }), "gem: expected an integer"},
+        {"key given twice", Replace(base, R"("gem":250)", R"("gem":250,"gem":3)"),
+         With([](PlayerProgress& p) {
+             p.currentLevel = 7;
+             p.gem = 3;
+         }),
+         "gem: appears more than once"},
+        {"nesting deep enough to overflow the stack",
+         Replace(base, R"("gem":250)", "\"gem\":" + std::string(100000, '[')), PlayerProgress{},
+         "nested deeper than 256 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +163,38 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
         std::string all;
         for (const auto& r : repairs) all += r + "; ";
         EXPECT_NE(all.find(c.repairMentions), std::string::npos) << all;
+    }
+}
+
+TEST(SaveRecord, MergeRecordCountsAndFloorOutOfRangeAreClamped) {
+    struct Case {
+        const char* what;
+        std::string from, to;
+        void (*expect)(MergeTowerSave& m);
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"floor above the top", R"("CurrentFloor":0)", R"("CurrentFloor":12)",
+         [](MergeTowerSave& m) { m.CurrentFloor = 8; }, "CurrentFloor: 12 is not a floor 0 to 8"},
+        {"floor below the ground", R"("CurrentFloor":0)", R"("CurrentFloor":-1)",
+         [](MergeTowerSave&) {}, "CurrentFloor: -1 is not a floor"},
+        {"negative puppets", R"("PuppetAmount":0)", R"("PuppetAmount":-5)", [](MergeTowerSave&) {},
+         "PuppetAmount: -5 is below 0"},
+        {"negative tower count", R"("TowerPuppetsAmount":[0,0,0)",
+         R"("TowerPuppetsAmount":[4,0,-4)", [](MergeTowerSave& m) { m.TowerPuppetsAmount[0] = 4; },
+         "TowerPuppetsAmount[2]: -4 is below 0"},
+        {"key given twice", R"("PuppetAmount":0)", R"("PuppetAmount":6,"PuppetAmount":2)",
+         [](MergeTowerSave& m) { m.PuppetAmount = 2; }, "PuppetAmount: appears more than once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> repairs;
+        MergeTowerSave expected;
+        c.expect(expected);
+        EXPECT_EQ(MergeTowerSave::FromJson(Replace(NewMergeJson, c.from, c.to), repairs), expected);
+        std::string all;
+        for (const auto& r : repairs) all += r + "; ";
+        EXPECT_NE(all.find(c.mentions), std::string::npos) << all;
     }
 }
 

@@ -45,6 +45,9 @@ TEST(SdkSettings, AFaultyFileIsRefusedNamingTheKey) {
         {"{" + ids + ", " + contact + R"(, "testIds": []})", "testIds: unknown key"},
         {"[1]", "expected an object"},
         {"{", "not valid JSON"},
+        {"{" + ids + R"(, "contact": {"vivo": 1e400, "other": "o"}})", "not valid JSON: number overflow"},
+        {"{" + ids + R"(, "contact": {"vivo": )" + std::string(5000, '[') + "}}",
+         "nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SdkSettings s;

@@ -117,6 +117,14 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
         {R"({"publishing": {"pacing": 30}})", "publishing.pacing: unknown key"},
         {R"([])", "s.json: the file: expected an object"},
         {R"({"noAds": true,})", "s.json: not valid JSON"},
+        // Values no reader may wrap, overflow or recurse into.
+        {R"({"publishing": {"remote": {"BonusPiggy": 18446744073709551614}}})",
+         "publishing.remote.BonusPiggy: expected a 32-bit integer, got 18446744073709551614"},
+        {R"({"channel": {"placements": {"p": {"kind": "banner", "gate": {"every": 18446744073709551615}}}}})",
+         "channel.placements.p.gate.every: expected an integer from 1"},
+        {R"({"mediation": {"loadSeconds": 1e400}})", "s.json: not valid JSON: number overflow"},
+        {R"({"channel": {"name": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}})",
+         "channel.name: expected a string, got an array of 1"},
     };
     for (const Case& c : cases) {
         ServicesConfig out;
@@ -126,6 +134,12 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n  got: " << error;
         EXPECT_EQ(out.channel.channelName, "untouched") << "a refused file changes nothing";
     }
+    std::string deep = R"({"channel": {"name": )";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    ServicesConfig out;
+    std::string error;
+    EXPECT_FALSE(ParseServicesConfig(deep, "s.json", out, error));
+    EXPECT_EQ(error, "s.json: nested deeper than 256 levels");
 }
 
 TEST(ServicesConfigTest, CommandLineOverridesWinOverTheFile) {
