@@ -40,6 +40,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->type_name("VAR=INT")
         ->allow_extra_args(false)
         ->take_all();
+    app.add_option("--placement", o.placement,
+                   "Balloon controls: tools (the tool buttons, default) or drag-aim (touch a body for an "
+                   "up balloon, drag sideways to push the character)")
+        ->check(CLI::IsMember({"tools", "drag-aim"}));
     app.add_option("--device-id", o.deviceId, "Device identifier the platform answers (\"-1\": it has none)");
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");

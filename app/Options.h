@@ -22,6 +22,7 @@ struct Options {
     bool noAds = false;
     std::vector<std::string> remote;  ///< KEY=INT
     std::vector<std::string> variants;  ///< V11|V13|V19|V20=INT, the boot singleton's values before it starts
+    std::string placement = "tools";  ///< the balloon control scheme: "tools" or "drag-aim"
     std::optional<std::string> deviceId;  ///< the device identifier the platform answers ("-1": none)
     std::string screenshotPath;
     double screenshotAt = 0;

@@ -24,6 +24,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Script.h"
 #include "engine/physics/Physics.h"
+#include "game/balloons/BalloonManagerV2.h"
 #include "game/flow/GlobalGameManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         variants.push_back(parsed);
     }
     GlobalGameManager::SetVariantOverrides(std::move(variants));
+    BalloonManagerV2::PlayInstead(opt.placement == "drag-aim");
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
     if (!opt.headless) {

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input: a JSON list of actions at unscaled seconds, in a 1080x1920 reference screen
 // (origin bottom-left, scaled per axis to the real screen). Built in: tap, down, move, up, drag,
-// key. Other areas register more (call, click, tapWorld, dragWorld).
+// key, text (typed into the focused text field). Other areas register more (call, click,
+// tapWorld, dragWorld).
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
 
     struct Event {
         int64_t ticks;
-        int kind;  // 0 down, 1 move, 2 up, 3 key, 4 custom, 5 drag
+        int kind;  // 0 down, 1 move, 2 up, 3 key, 4 custom, 5 drag, 6 text
         float x = 0, y = 0;
         std::string key;
         nlohmann::json action;

@@ -177,9 +177,9 @@ TEST_F(SDKUseUITest, ChannelPredicatesFollowTheBuild_AndTheDebugButtonShowsInTes
             TapOn("DebugButton");
             EXPECT_TRUE(Shown("DebugPanel"));
             Trace::StartCapture();
-            TapOn("DebugPanel/Card/ScreenDebugButton");
+            TapOn("DebugPanel/Window/ScreenDebugButton");
             EXPECT_EQ(ChannelAsks(), Strings{"bridge"});
-            TapOn("DebugPanel/Card/CloseButton");
+            TapOn("DebugPanel/Window/CloseBtn");
             EXPECT_FALSE(Shown("DebugPanel"));
         }
         TearDown();
