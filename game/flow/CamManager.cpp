@@ -11,6 +11,7 @@
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
+#include "game/mergetower/MergeTowerManager.h"
 #include "game/sdk/EventContrl.h"
 #include "game/sdk/SdkController.h"
 
@@ -95,8 +96,10 @@ void CamManager::FixedUpdate() {
     if (gm->isBonusLevel && gm->currentGamePhase == GamePhase::Game)
         if (PlayerManager* bonus = gm->bonusChar)
             targetPos = bonus->transform()->position() - 3.0f * Engine::Vector3::up();
-    // In the merge tower the rig follows the tower's current floor
-    // (MergeTowerManager.currentCamPos) once the tower exists.
+    // In the merge tower the rig follows the tower's current floor, down to the next one after a
+    // break.
+    if (gm->currentGamePhase == GamePhase::MergeTower)
+        if (const MergeTowerManager* tower = MergeTowerManager::I) targetPos = tower->currentCamPos;
 }
 
 UPFLOAT_REGISTER(CamManager, "CamManager") {

@@ -13,7 +13,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CamManager.h"
-#include "tests/game/flow/GameFlowFixture.h"
+#include "tests/support/GameFlowFixture.h"
 
 namespace GameFlowTesting {
 namespace {
