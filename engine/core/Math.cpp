@@ -136,6 +136,17 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float nearZ, f
     return r;
 }
 
+Matrix4x4 Matrix4x4::Orthographic(float halfHeight, float aspect, float nearZ, float farZ) {
+    Matrix4x4 r;
+    for (float& v : r.m) v = 0;
+    r(0, 0) = 1.0f / (halfHeight * aspect);
+    r(1, 1) = 1.0f / halfHeight;
+    r(2, 2) = 2.0f / (farZ - nearZ);
+    r(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+    r(3, 3) = 1.0f;
+    return r;
+}
+
 Matrix4x4 Matrix4x4::inverse() const {
     const float* a = m;
     float inv[16];

@@ -290,6 +290,9 @@ struct Matrix4x4 {
     static Matrix4x4 Translate(Vector3 t) { return TRS(t, Quaternion::identity(), Vector3::one()); }
     /// Perspective projection for a camera looking along +z; depth maps near..far to -1..1.
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);
+    /// Orthographic projection of a box `halfHeight` m high each side of the axis, `aspect`
+    /// times as wide, looking along +z; depth maps near..far to -1..1.
+    static Matrix4x4 Orthographic(float halfHeight, float aspect, float nearZ, float farZ);
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const {
         Matrix4x4 r;

@@ -132,8 +132,9 @@ TEST_F(CamManagerTest, TheShopTurnsTheCameraAside_TheMenuTurnsItBack_AndSwitches
     std::vector<std::string> asks;
     for (const auto& r : Trace::Of("channel"))
         asks.push_back(r["op"].get<std::string>() + " " + r["placement"].get<std::string>());
-    EXPECT_EQ(asks,
-              (std::vector<std::string>{"openNativeWhenReady mini_video", "close mini_video"}));
+    // The screen manager's banner at start, then the menu's mini video and its close.
+    EXPECT_EQ(asks, (std::vector<std::string>{"open banner", "openNativeWhenReady mini_video",
+                                              "close mini_video"}));
     EXPECT_EQ(rig().target(), rig().home());
 }
 
