@@ -115,11 +115,9 @@ void BalloonManagerV2::SpawnBalloon(Engine::Transform* pointParent, Engine::Rigi
 Engine::Rigidbody* BalloonManagerV2::PushedBody() const {
     PlayerManager* character =
         player ? player.Get() : (GameManager::I ? GameManager::I->player0.Get() : nullptr);
-    if (!character) return nullptr;
-    // The ragdoll's bodies in hierarchy order: the first is its torso.
-    std::vector<Engine::Rigidbody*> bodies =
-        character->gameObject()->GetComponentsInChildren<Engine::Rigidbody>();
-    return bodies.empty() ? nullptr : bodies.front();
+    if (!character || character->rb.empty()) return nullptr;
+    // The torso: read straight from the character, so a touching frame allocates nothing.
+    return character->rb[0].Get();
 }
 
 void BalloonManagerV2::OnFingerUpdate(const Engine::Finger& finger) {

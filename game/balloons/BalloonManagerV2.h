@@ -63,6 +63,6 @@ public:
     void OnDestroy() override;
 
 private:
-    /// The body a drag pushes: the character's first body, or null.
+    /// The body a drag pushes: the character's torso (entry 0 of its bodies), or null.
     Engine::Rigidbody* PushedBody() const;
 };

@@ -104,7 +104,13 @@ TEST_F(DragAim, ASidewaysDragPushesTheCharacterOnlyWhileNoBalloonIsHeld) {
     OpenDragAim();
     // A character of one free body away from the level, so no floor's friction hides the push.
     Engine::Rigidbody* body = FreeBody({0, 40, 0}, 2.0f);
-    v2->player = body->gameObject()->AddComponent<PlayerManager>();
+    // The push goes to the character's entry 0 of its bodies, not to whichever body comes first
+    // in its hierarchy: here the character's own object carries a body that must stay still.
+    Engine::Rigidbody* decoy = FreeBody({6, 40, 0}, 2.0f);
+    decoy->useGravity = false;
+    auto* character = decoy->gameObject()->AddComponent<PlayerManager>();
+    character->rb.emplace_back(body);
+    v2->player = character;
     Frames(1);
     struct Case {
         bool onBody;  ///< the touch starts on the crate, attaching a balloon
@@ -136,6 +142,7 @@ TEST_F(DragAim, ASidewaysDragPushesTheCharacterOnlyWhileNoBalloonIsHeld) {
         // A force of swipe / 30 newtons every frame it was held: 0.02 s of it per frame.
         const float expected = c.onBody ? 0.0f : Held * (c.swipe / 30.0f) * 0.02f / 2.0f;
         EXPECT_NEAR(body->velocity().x, expected, std::fabs(expected) * 0.1f + 1e-4f) << c.swipe;
+        EXPECT_LT(decoy->velocity().magnitude(), 1e-4f) << c.swipe;
         for (Balloon* b : Alive()) b->PopThis();
         Frames(1);
     }
