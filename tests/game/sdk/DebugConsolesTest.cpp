@@ -190,7 +190,7 @@ TEST_F(DebugConsolesTest, TheDeveloperPanelStartsTheLevelChosenAndFollowsTheCoun
     Click("DebugPanel/Window/DeveloperButton");
     ASSERT_TRUE(At("DeveloperPanel")->activeSelf());
     auto* levels = At("DeveloperPanel/Window/LevelDropDown")->GetComponent<Engine::Dropdown>();
-    EXPECT_EQ(levels->options, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(levels->options, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     Click("DeveloperPanel/Window/LevelDropDown");
     Click(GameObject::FindByPath("DebugConsoles/LevelDropDown List/Item 1: 2"));
     EXPECT_EQ(counter(), 1);
@@ -200,7 +200,7 @@ TEST_F(DebugConsolesTest, TheDeveloperPanelStartsTheLevelChosenAndFollowsTheCoun
     // A counter past the catalogue shows as its place in the list.
     SaveLoad::I->playerProgress.currentLevel = 7;
     GameManager::I->StartLevel();
-    EXPECT_EQ(levels->value, 1);
+    EXPECT_EQ(levels->value, 7 % static_cast<int>(levels->options.size()));
 
     EXPECT_TRUE(GameManager::I->balloonsSelfExplode);
     Click("DeveloperPanel/Window/SelfExplodeToggle");
