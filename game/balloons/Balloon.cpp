@@ -1,5 +1,7 @@
 #include "game/balloons/Balloon.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
@@ -14,6 +16,8 @@
 #include "game/balloons/BalloonManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
+#include "game/mergetower/MergeCollisionDetector.h"
+#include "game/mergetower/MergeTowerPuppet.h"
 #include "game/ui/Ui_Game.h"
 
 using Engine::Vector3;
@@ -65,6 +69,15 @@ void Balloon::ConfigThis(Engine::Transform* anchor, Engine::Rigidbody* body, Too
         if (Engine::GameObject* finger = Ui_Game::I->tutorialFingerV2) finger->SetActive(false);
     }
     if (BalloonManager::I) BalloonManager::I->aliveBalloons.push_back(this);
+    // A tower puppet pops the balloons pulling it when it merges or leaves, so it must know them.
+    if (body && body->gameObject()->CompareTag("mergePuppet"))
+        if (auto* detector = body->gameObject()->GetComponent<MergeCollisionDetector>())
+            if (MergeTowerPuppet* puppet = detector->Puppet.Get()) {
+                auto& listed = puppet->balloonsOnThis;
+                if (std::none_of(listed.begin(), listed.end(),
+                                 [this](const auto& known) { return known.Get() == this; }))
+                    listed.push_back(this);
+            }
     // A balloon made this frame gets its set-up call only at the next step or update; a level
     // started or ended before then (a script's call, a timed call) must still pop it.
     ListenToPhases();

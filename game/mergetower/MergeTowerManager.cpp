@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
@@ -162,6 +163,15 @@ void MergeTowerManager::MergeThese(MergeTowerPuppet* first, MergeTowerPuppet* se
     if (!first || !second || first == second) return;
     if (!first->isAlive || !second->isAlive || !first->CanMerge || !second->CanMerge) return;
     if (newValue < 0 || newValue >= MergeTowerPuppet::ValueCount) return;
+    // Two puppets meeting by a wall would put the larger merged one's limbs inside it, and the
+    // push out of the wall can go through it: the merged puppet stands clear of the walls.
+    if (currentFloor && currentFloor->ground)
+        if (const auto* box = currentFloor->ground->GetComponent<Engine::BoxCollider>()) {
+            const float centre = WorldOf(currentFloor->ground).x;
+            const float room = std::max(
+                0.0f, box->size.x * 0.5f - PuppetHalfSpan * MergeTowerPuppet::ScaleFor(newValue));
+            position.x = std::clamp(position.x, centre - room, centre + room);
+        }
     first->KillThis();
     second->KillThis();
     SpawnAPuppet(position, newValue, true, false);

@@ -52,6 +52,8 @@ public:
     static constexpr float SpikesFollow = 0.01f;
     /// Largest random sideways offset of a sent puppet (m).
     static constexpr float SpawnSpread = 2.0f;
+    /// Half the reach of a puppet's limbs in its template pose, per unit of its scale (m).
+    static constexpr float PuppetHalfSpan = 0.7f;
 
     /// Builds the tower from the record; an open tower stays as it is.
     void OpenMergeTower();

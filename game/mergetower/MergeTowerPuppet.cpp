@@ -80,7 +80,8 @@ void MergeTowerPuppet::CollectBalloons() {
 }
 
 void MergeTowerPuppet::ClearAllBalloons() {
-    // A balloon attached to a part says nothing to the puppet, so the puppet looks for its own.
+    // Balloons list themselves when they attach; the search also finds any attached before this
+    // puppet was wired to its parts.
     CollectBalloons();
     const std::vector<Engine::Ref<Balloon>> attached = balloonsOnThis;
     for (const auto& balloon : attached)

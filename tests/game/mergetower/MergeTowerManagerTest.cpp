@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -176,6 +177,27 @@ TEST_F(MergeTowerTest, APuppetMergedAwayInTheSameStepNeverMergesAgain) {
     EXPECT_EQ(tower().alivePuppets.size(), living - 1);
     EXPECT_EQ(PoolFault(), "");
     EXPECT_EQ(record().TowerPuppetsAmount, LivingCounts());
+}
+
+TEST_F(MergeTowerTest, APuppetMergedByAWallStandsClearOfItAndStaysInside) {
+    OpenGameScene();
+    EnterTower();
+    const Vector3 ground = GroundOf(0);
+    const float inner =
+        tower().Floors[0]->ground->GetComponent<Engine::BoxCollider>()->size.x * 0.5f;
+    const int value = 6;
+    const Vector3 byWall = ground + Vector3{inner - 0.3f, 1.5f, 0};
+    MergeTowerPuppet* a = SpawnAt(byWall + Vector3{-0.4f, 0, 0}, value - 1);
+    MergeTowerPuppet* b = SpawnAt(byWall + Vector3{0, 1.2f, 0}, value - 1);
+    tower().MergeThese(a, b, byWall, value);
+    ASSERT_EQ(Living(value).size(), 1u);
+    MergeTowerPuppet* merged = Living(value)[0];
+    const float reach = MergeTowerManager::PuppetHalfSpan * MergeTowerPuppet::ScaleFor(value);
+    EXPECT_LE(merged->transform()->position().x - ground.x, inner - reach + 1e-4f);
+    Frames(120);
+    for (const auto& body : merged->rb)
+        EXPECT_LT(std::fabs(body->transform()->position().x - ground.x), inner + 0.05f)
+            << body->name();
 }
 
 TEST_F(MergeTowerTest, TwoTopValuePuppetsOnlyBump) {

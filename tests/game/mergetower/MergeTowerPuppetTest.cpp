@@ -92,6 +92,9 @@ TEST_F(MergeTowerTest, TwoValueTwoPuppetsThatTouchBecomeOneValueThreeAtTheirMidp
                               PartCollider(puppet, 1)->GetInstanceID(), false);
         ASSERT_FALSE(balloons.aliveBalloons.empty());
         tied.push_back(balloons.aliveBalloons.back().Get());
+        // The balloon lists itself on the puppet it pulls as it attaches.
+        ASSERT_EQ(puppet->balloonsOnThis.size(), 1u);
+        EXPECT_EQ(puppet->balloonsOnThis[0].Get(), tied.back());
     }
     Vector3 lastA, lastB;
     for (int i = 0; i < 240 && a->isAlive && b->isAlive; ++i) {
