@@ -253,6 +253,9 @@ TEST_F(BalloonScene, AimScriptsBothSchemesAndLogsAToolWithoutAButton) {
                     Bad{R"({"tool": "up", "at": [0, 0]})", "\"at\" of an aim"},
                     Bad{R"({"tool": "up"})", "needs \"tool\" and \"at\""},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": -1})", "\"seconds\""},
+                    Bad{R"({"tool": "up", "at": [0, 1e39, 0]})", "\"at\" of an aim"},
+                    Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": 1e300})",
+                        "\"seconds\" of an aim must be from 0 to 1e7"},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "speed": 2})", "unknown aim field"}}) {
         Engine::Script script;
         std::string error;
