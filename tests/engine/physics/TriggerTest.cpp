@@ -1,6 +1,10 @@
 // Triggers: who hears an enter and an exit, when, and which pairs report at all.
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -153,6 +157,60 @@ TEST_F(TriggerTest, EnterAndExitComeAtTheStepTheShapesMeetAndPart) {
         EXPECT_TRUE(log->log[2].enter) << "coming back is a second enter";
         EXPECT_LE(log->log[2].x, edge + 1e-4f);
         EXPECT_GT(log->log[2].x, edge - step);
+    }
+}
+
+TEST_F(TriggerTest, ChildrenOfACompoundEnterAndLeaveEachAtItsOwnStepAndIgnoredLayersNever) {
+    // Where the mover was at each report, and which of its colliders the report named.
+    class PartLog final : public Component {
+    public:
+        Transform* mover = nullptr;
+        std::vector<std::tuple<bool, std::string, float>> log;
+        void OnTriggerEnter(Collider& c) override {
+            log.emplace_back(true, c.name(), mover->position().x);
+        }
+        void OnTriggerExit(Collider& c) override {
+            log.emplace_back(false, c.name(), mover->position().x);
+        }
+    };
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        Physics::IgnoreLayerCollision(0, 9);
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {1, 1, 1}, true);
+        // Three boxes of 0.5 under one body: Lead at its centre, Tail 1 m behind, and Ghost
+        // between them on a layer the zone ignores.
+        const float start = -2.513f;
+        GameObject* mover = Object("Mover", {start, 0, 0});
+        Body(mover, 1.0f, false)->isKinematic = kinematic;
+        Box(Object("Lead", {start, 0, 0}, mover->transform()), {0.5f, 0.5f, 0.5f});
+        Box(Object("Tail", {start - 1.0f, 0, 0}, mover->transform()), {0.5f, 0.5f, 0.5f});
+        GameObject* ghost = Object("Ghost", {start - 0.5f, 0, 0}, mover->transform());
+        ghost->layer = 9;
+        Box(ghost, {0.5f, 0.5f, 0.5f});
+        auto* shuttle = mover->AddComponent<Shuttle>();
+        shuttle->stopAt = 1.78f;  // the tail just outside
+        auto* log = zone->AddComponent<PartLog>();
+        log->mover = mover->transform();
+        Steps(100);
+        ASSERT_TRUE(shuttle->turned);
+        // A box touches the zone while its centre is within 0.75 of the zone's.
+        const std::tuple<bool, std::string, float, float> expected[] = {
+            {true, "Lead", -0.75f, -0.70f}, {true, "Tail", 0.25f, 0.30f},
+            {false, "Lead", 0.75f, 0.80f},  {false, "Tail", 1.75f, 1.80f},
+            {true, "Tail", 1.70f, 1.75f},
+        };
+        ASSERT_EQ(log->log.size(), std::size(expected));
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            SCOPED_TRACE(i);
+            const auto& [enter, name, lo, hi] = expected[i];
+            EXPECT_EQ(std::get<0>(log->log[i]), enter);
+            EXPECT_EQ(std::get<1>(log->log[i]), name);
+            EXPECT_GE(std::get<2>(log->log[i]), lo - 1e-3f);
+            EXPECT_LE(std::get<2>(log->log[i]), hi + 1e-3f);
+        }
     }
 }
 
