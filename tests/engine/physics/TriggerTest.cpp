@@ -214,6 +214,45 @@ TEST_F(TriggerTest, ChildrenOfACompoundEnterAndLeaveEachAtItsOwnStepAndIgnoredLa
     }
 }
 
+TEST_F(TriggerTest, PassingByAnEdgeInsideItsBoundsWithoutTouchingGivesNothing) {
+    // Both movers pass the zone's edge along x (at y = z = 0.5) diagonally off it: their bounding
+    // boxes overlap the zone's, their shapes stay apart (the sphere by 0.14, the turned box by 0.06).
+    struct Case {
+        const char* name;
+        bool sphere, kinematic;
+        float offset;
+    };
+    const Case cases[] = {
+        {"kinematic sphere", true, true, 0.95f},
+        {"dynamic sphere", true, false, 0.95f},
+        {"kinematic box turned on its edge", false, true, 0.72f},
+        {"dynamic box turned on its edge", false, false, 0.72f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {1, 1, 1}, true);
+        auto* log = zone->AddComponent<Recorder>();
+        GameObject* mover = Object("Mover", {-2.0f, c.offset, c.offset});
+        mover->transform()->SetRotation(Quaternion::Euler({45, 0, 0}));
+        Rigidbody* rb = Body(mover, 1.0f, false);
+        rb->isKinematic = c.kinematic;
+        if (c.sphere)
+            Ball(mover, 0.5f);
+        else
+            Box(mover, {0.5f, 0.5f, 0.5f});
+        if (c.kinematic)
+            mover->AddComponent<Slider>()->step = {0.05f, 0, 0};
+        else
+            rb->SetVelocity({2.5f, 0, 0});
+        Steps(80);
+        ASSERT_GT(mover->transform()->position().x, 1.5f);
+        EXPECT_TRUE(log->log.empty()) << log->log.size() << " reports, first " << log->log[0].kind;
+    }
+}
+
 TEST_F(TriggerTest, TwoCollidersOfOneBodyGiveTwoEnters) {
     GameObject* zone = Object("Zone", {0, 0, 0});
     Box(zone, {4, 4, 4}, true);
