@@ -8,11 +8,12 @@
 namespace Engine {
 
 namespace {
-enum class EvKind : uint8_t { Down, Move, Up, KeyDown, KeyUp, KeyTap };
+enum class EvKind : uint8_t { Down, Move, Up, KeyDown, KeyUp, KeyTap, Text };
 struct Ev {
     EvKind kind;
     Vector2 pos;
     KeyCode key;
+    std::string text = {};
 };
 
 struct InputState {
@@ -25,6 +26,8 @@ struct InputState {
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keysDown{};
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keysUp{};
     std::vector<KeyCode> releaseNext;
+    std::string typed;  // this frame's inputString
+    bool textWanted = false;
     bool hooked = false;
 };
 InputState& S() {
@@ -41,6 +44,12 @@ struct Hooks {
 const Hooks hooks;
 
 size_t K(KeyCode k) { return static_cast<size_t>(k); }
+
+// The editing keys reach a text field in the same stream as the text, in the order typed.
+void TypeKey(std::string& typed, KeyCode k) {
+    if (k == KeyCode::Backspace) typed += '\b';
+    if (k == KeyCode::Return) typed += '\n';
+}
 }  // namespace
 
 KeyCode KeyFromName(std::string_view name) {
@@ -100,6 +109,11 @@ void Input::PushPointerUp(Vector2 p) { S().queue.push_back({EvKind::Up, p, KeyCo
 void Input::PushKeyDown(KeyCode k) { S().queue.push_back({EvKind::KeyDown, {}, k}); }
 void Input::PushKeyUp(KeyCode k) { S().queue.push_back({EvKind::KeyUp, {}, k}); }
 void Input::PushKeyTap(KeyCode k) { S().queue.push_back({EvKind::KeyTap, {}, k}); }
+void Input::PushText(std::string utf8) { S().queue.push_back({EvKind::Text, {}, KeyCode::None, std::move(utf8)}); }
+
+const std::string& Input::inputString() { return S().typed; }
+void Input::SetTextInputWanted(bool wanted) { S().textWanted = wanted; }
+bool Input::textInputWanted() { return S().textWanted; }
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -107,6 +121,7 @@ void Input::BeginFrame() {
     s.lastFramePos = s.pos;
     s.keysDown.fill(false);
     s.keysUp.fill(false);
+    s.typed.clear();
     for (KeyCode k : s.releaseNext) {
         s.keys[K(k)] = false;
         s.keysUp[K(k)] = true;
@@ -146,6 +161,7 @@ void Input::BeginFrame() {
                 break;
             case EvKind::KeyDown:
                 if (!s.keys[K(e.key)]) s.keysDown[K(e.key)] = true;
+                TypeKey(s.typed, e.key);
                 s.keys[K(e.key)] = true;
                 break;
             case EvKind::KeyUp:
@@ -154,8 +170,12 @@ void Input::BeginFrame() {
                 break;
             case EvKind::KeyTap:
                 s.keysDown[K(e.key)] = true;
+                TypeKey(s.typed, e.key);
                 s.keys[K(e.key)] = true;
                 s.releaseNext.push_back(e.key);
+                break;
+            case EvKind::Text:
+                s.typed += e.text;
                 break;
         }
     }
@@ -172,6 +192,8 @@ void Input::Reset() {
     s.keysDown.fill(false);
     s.keysUp.fill(false);
     s.releaseNext.clear();
+    s.typed.clear();
+    s.textWanted = false;
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 // Input: the primary pointer (mouse or first touch) and keys, as the game reads them each frame.
 // Backends (the window, a script) push raw events; the frame turns them into down / held / up.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,13 @@ public:
     /// The primary pointer as a touch while it is down.
     static int touchCount();
     static Touch GetTouch(int index);
+    /// Text typed this frame (UTF-8), in order, with "\b" for each Backspace and "\n" for each
+    /// Return pressed; what a focused text field takes.
+    static const std::string& inputString();
+    /// Whether a text field wants the keyboard; the window backend starts or stops the platform's
+    /// text input (the on-screen keyboard on a phone) to match.
+    static void SetTextInputWanted(bool wanted);
+    static bool textInputWanted();
 
     // Backend side: raw events in the order they happened, applied at the next frame start.
     static void PushPointerDown(Vector2 pixels);
@@ -62,6 +70,8 @@ public:
     static void PushKeyUp(KeyCode key);
     /// A key pressed and released within one frame (scripts).
     static void PushKeyTap(KeyCode key);
+    /// Typed text (UTF-8, no control characters).
+    static void PushText(std::string utf8);
     /// Applies pushed events (the frame's first step).
     static void BeginFrame();
     static void Reset();

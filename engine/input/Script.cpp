@@ -55,6 +55,22 @@ bool ReadPoint(const nlohmann::json& j, float& x, float& y, std::string& error, 
     return true;
 }
 
+// Typed text is what a keyboard's text input gives: no control characters. The editing keys are
+// "key" actions ("backspace", "return").
+bool ReadText(const nlohmann::json& j, std::string& error) {
+    if (!j.is_string() || j.get_ref<const std::string&>().empty()) {
+        error = "\"text\" must be the text typed, such as \"12\"";
+        return false;
+    }
+    for (unsigned char c : j.get_ref<const std::string&>())
+        if (c < 0x20 || c == 0x7F) {
+            error = "\"text\" holds a control character; type Backspace or Return with "
+                    "{\"key\": \"backspace\"} or {\"key\": \"return\"}";
+            return false;
+        }
+    return true;
+}
+
 int64_t ToTicks(double seconds) { return std::llround(seconds * static_cast<double>(Time::TicksPerSecond)); }
 
 Vector2 ToScreen(float x, float y) {
@@ -180,6 +196,12 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
                 return false;
             }
             out.push_back({ticks, 3, 0, 0, v.get<std::string>(), {}});
+        } else if (kind == "text") {
+            if (!ReadText(v, e)) {
+                error = at + ": " + e;
+                return false;
+            }
+            out.push_back({ticks, 6, 0, 0, v.get<std::string>(), {}});
         } else {
             auto it = Custom().find(kind);
             if (it == Custom().end()) {
@@ -211,6 +233,11 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
 }
 
 void Script::Start() {
+    StartAt(0);
+}
+
+void Script::StartAt(int64_t originTicks) {
+    origin_ = originTicks;
     active_ = true;
     activeScript = this;
 }
@@ -226,7 +253,7 @@ double Script::lastActionSeconds() const {
 
 void Script::Advance() {
     if (!active_) return;
-    while (next_ < events_.size() && events_[next_].ticks <= Time::unscaledTicks) {
+    while (next_ < events_.size() && origin_ + events_[next_].ticks <= Time::unscaledTicks) {
         const Event& e = events_[next_++];
         AdvanceDrags(e.ticks, false);  // a drag ending before this action lets go first
         switch (e.kind) {
@@ -234,6 +261,7 @@ void Script::Advance() {
             case 1: Input::PushPointerMove(ToScreen(e.x, e.y)); break;
             case 2: Input::PushPointerUp(ToScreen(e.x, e.y)); break;
             case 3: Input::PushKeyTap(KeyFromName(e.key)); break;
+            case 6: Input::PushText(e.key); break;
             case 4: {
                 auto it = Custom().find(e.key);
                 if (it != Custom().end() && it->second.execute) it->second.execute(e.action);

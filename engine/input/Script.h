@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input: a JSON list of actions at unscaled seconds, in a 1080x1920 reference screen
 // (origin bottom-left, scaled per axis to the real screen). Built in: tap, down, move, up, drag,
-// key. Other areas register more (call, click, tapWorld, dragWorld).
+// key, text (typed into the focused text field). Other areas register more (call, click,
+// tapWorld, dragWorld).
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +31,11 @@ public:
     /// Parses and checks a whole script; false with a message naming the fault.
     bool Parse(const std::string& text, const std::string& sourceName, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
-    /// Plays the parsed actions from now on (each frame, before input is read).
+    /// Plays the parsed actions from now on (each frame, before input is read), their times
+    /// counted from the start of the run.
     void Start();
+    /// The same, with the times counted from `originTicks` of unscaled time instead.
+    void StartAt(int64_t originTicks);
     void Stop();
     /// True while actions remain.
     bool pending() const { return next_ < events_.size() || !drags_.empty(); }
@@ -43,7 +47,7 @@ public:
 
     struct Event {
         int64_t ticks;
-        int kind;  // 0 down, 1 move, 2 up, 3 key, 4 custom, 5 drag
+        int kind;  // 0 down, 1 move, 2 up, 3 key, 4 custom, 5 drag, 6 text
         float x = 0, y = 0;
         std::string key;
         nlohmann::json action;
@@ -62,6 +66,7 @@ private:
     int64_t lastTicks_ = 0;
     size_t next_ = 0;
     bool active_ = false;
+    int64_t origin_ = 0;  ///< unscaled ticks at which the script's time 0 falls
 };
 
 }  // namespace Engine

@@ -24,6 +24,8 @@ struct WindowState {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool mouseDown = false;
+    bool textInput = false;  // SDL's text input is on (a text field has the keyboard)
+    bool synced = false;
 };
 WindowState& W() {
     static WindowState w;
@@ -208,6 +210,14 @@ void Window::SyncScreen() {
 bool Window::PumpEvents() {
     WindowState& s = W();
     bool open = true;
+    // On a phone this raises and lowers the on-screen keyboard; on the desktop SDL starts text
+    // input by itself, so it is set to what a focused field wants from the first pump on.
+    if (s.window && (Input::textInputWanted() != s.textInput || !s.synced)) {
+        s.textInput = Input::textInputWanted();
+        s.synced = true;
+        if (s.textInput) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -272,6 +282,9 @@ bool Window::PumpEvents() {
                     if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
                         k != KeyCode::None)
                         Input::PushKeyDown(k);
+                break;
+            case SDL_TEXTINPUT:
+                if (s.textInput) Input::PushText(e.text.text);
                 break;
             case SDL_KEYUP:
                 if (KeyCode k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);

@@ -147,13 +147,12 @@ bool Validate(const nlohmann::json& action, std::string& error) {
     const auto& at = v["at"];
     if (!at.is_array() || at.size() != 3 ||
         !std::all_of(at.begin(), at.end(), [](const nlohmann::json& n) {
-            return n.is_number() && std::isfinite(n.get<double>()) &&
-                   std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
+            // Read as floats: a coordinate past their range would not survive the conversion.
+            return n.is_number() && std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
         })) {
-        error = "\"at\" of an aim must be a world point [x, y, z] of finite numbers";
+        error = "\"at\" of an aim must be a world point [x, y, z]";
         return false;
     }
-    // Bounded like every script time: past it the tick count would overflow.
     if (v.contains("seconds") && (!v["seconds"].is_number() || !(v["seconds"].get<double>() >= 0) ||
                                   !(v["seconds"].get<double>() <= Engine::Script::MaxSeconds))) {
         error = "\"seconds\" of an aim must be from 0 to 1e7";

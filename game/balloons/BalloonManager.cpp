@@ -18,6 +18,7 @@
 #include "game/Quillmoor/SoundController.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManagerV2.h"
 #include "game/balloons/OnPointerDownEvent.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/balloons/PointerSphere.h"
@@ -88,7 +89,8 @@ Engine::Ray BalloonManager::OffsetRay(Vector3 screenPoint) const {
 
 void BalloonManager::Update() {
     const GameManager* gm = GameManager::I;
-    if (!gm || !cam) return;
+    // The drag-aim scheme takes the touches when it plays; the list and the skin stay here.
+    if (!gm || !cam || BalloonManagerV2::IsPlaying()) return;
     if (gm->currentGamePhase != GamePhase::Game && gm->currentGamePhase != GamePhase::MergeTower)
         return;
     const Vector3 finger = Engine::Input::mousePosition();

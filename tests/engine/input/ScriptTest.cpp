@@ -62,6 +62,28 @@ TEST_F(ScriptTest, DragMovesThePointerOverItsSeconds) {
     EXPECT_FLOAT_EQ(Input::mousePosition().x, 540.0f);
 }
 
+TEST_F(ScriptTest, TextIsTypedInOrderWithTheEditingKeysOnItsFrame) {
+    std::string error;
+    ASSERT_TRUE(script.Parse(R"([{"at": 0.5, "text": "12"}, {"at": 0.5, "key": "backspace"},
+                                 {"at": 0.5, "text": "金3"}, {"at": 1.0, "key": "return"}])",
+                             "t", error))
+        << error;
+    script.Start();
+    std::string typed;
+    int typedFrame = -1, returnFrame = -1;
+    for (int i = 0; i < 70; ++i) {
+        World::RunFrame(Time::FrameTicks);
+        if (Input::inputString() == "\n") returnFrame = Time::frameCount;
+        else if (!Input::inputString().empty()) {
+            typed = Input::inputString();
+            typedFrame = Time::frameCount;
+        }
+    }
+    EXPECT_EQ(typed, "12\b金3");
+    EXPECT_EQ(typedFrame, 30);
+    EXPECT_EQ(returnFrame, 60);
+}
+
 TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
     struct Case {
         const char* text;
@@ -94,6 +116,9 @@ TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
         {"[{\"at\": 1}]", "no action besides \"at\""},
         {"[{\"at\": 1, \"tap\": [1, 2], \"up\": [1, 2]}]", "more than one action"},
         {"[{\"at\": 1, \"dragWorld\": {}}]", ""},
+        {"[{\"at\": 1, \"text\": 12}]", "\"text\" must be the text typed"},
+        {"[{\"at\": 1, \"text\": \"\"}]", "\"text\" must be the text typed"},
+        {"[{\"at\": 1, \"text\": \"1\\b\"}]", "control character"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -83,6 +83,32 @@ TEST_F(WindowInputTest, MouseAndFirstFingerDriveThePointer) {
     }
 }
 
+TEST_F(WindowInputTest, TypedTextReachesInputOnlyWhileAFieldWantsIt) {
+    auto typed = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+        return e;
+    };
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(Window::PumpEvents());
+    EXPECT_FALSE(SDL_IsTextInputActive());  // no field has the keyboard
+    for (bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        Input::SetTextInputWanted(wanted);
+        ASSERT_TRUE(Window::PumpEvents());
+        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, wanted);
+        SDL_Event e = typed("金12");
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_TRUE(Window::PumpEvents());
+        Frames(1);
+        EXPECT_EQ(Input::inputString(), wanted ? "金12" : "");
+    }
+    Input::SetTextInputWanted(false);
+    ASSERT_TRUE(Window::PumpEvents());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(WindowInputTest, ClosingTheWindowEndsTheLoop) {
     for (Uint32 type : {static_cast<Uint32>(SDL_QUIT), static_cast<Uint32>(SDL_WINDOWEVENT)}) {
         SCOPED_TRACE(type);

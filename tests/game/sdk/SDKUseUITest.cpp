@@ -174,12 +174,17 @@ TEST_F(SDKUseUITest, ChannelPredicatesFollowTheBuild_AndTheDebugButtonShowsInTes
             EXPECT_FALSE(line.empty());
         }
         if (c.test) {
+            // The exit panel's dim covers the button: a tap on it there reaches nothing.
+            TapOn("DebugButton");
+            EXPECT_FALSE(Shown("DebugPanel"));
+            EXPECT_TRUE(Shown("ExitPanel"));
+            SDKUseUI::Instance->SetexitPanelEnable(false);
             TapOn("DebugButton");
             EXPECT_TRUE(Shown("DebugPanel"));
             Trace::StartCapture();
-            TapOn("DebugPanel/Card/ScreenDebugButton");
+            TapOn("DebugPanel/Window/ScreenDebugButton");
             EXPECT_EQ(ChannelAsks(), Strings{"bridge"});
-            TapOn("DebugPanel/Card/CloseButton");
+            TapOn("DebugPanel/Window/CloseBtn");
             EXPECT_FALSE(Shown("DebugPanel"));
         }
         TearDown();
