@@ -21,6 +21,12 @@ int Depth(std::string_view text, bool comments, int limit = kMaxDepth);
 /// "nested deeper than 256 levels", "number out of range ...") on any fault.
 bool Parse(std::string_view text, nlohmann::json& out, std::string& error, bool comments = true);
 
+/// Text for a message cut to `max` characters: keys, names and paths taken from outside text may
+/// be of any length.
+inline std::string Short(const std::string& s, size_t max = 1000) {
+    return s.size() > max ? s.substr(0, max) + "..." : s;
+}
+
 /// A value for a message: scalars as written (a long string cut short), arrays and objects by
 /// their size, so a message never grows with the input.
 template <class J>

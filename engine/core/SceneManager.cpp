@@ -100,8 +100,8 @@ bool SceneManager::ReadBuildList(std::string& error) {
         const std::string at = path + ": /scenes/" + std::to_string(i);
         for (const SceneInfo& before : list)
             if (before.name == name) {
-                error =
-                    at + "/name: \"" + name + "\" is already scene " + std::to_string(before.index);
+                error = at + "/name: \"" + JsonText::Short(name, 60) + "\" is already scene " +
+                        std::to_string(before.index);
                 return false;
             }
         // Scenes live in the scenes folder; a path out of it is refused now, not when it loads.
@@ -110,7 +110,8 @@ bool SceneManager::ReadBuildList(std::string& error) {
         if (file.compare(0, folder.size(), folder) != 0 ||
             Assets::Resolve(Assets::Root() + "/scenes", file.substr(folder.size()), resolveError)
                 .empty()) {
-            error = at + "/file: \"" + file + "\" is not a file in the scenes folder" +
+            error = at + "/file: \"" + JsonText::Short(file, 200) +
+                    "\" is not a file in the scenes folder" +
                     (resolveError.empty() ? "" : " (" + resolveError + ")");
             return false;
         }

@@ -101,6 +101,12 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
     lastTicks_ = 0;
     next_ = 0;
     const std::string where = "script '" + sourceName + "'";
+    // Keys and names from the script may be of any length: whatever the message quotes, it
+    // leaves here short.
+    struct ShortMessage {
+        std::string& text;
+        ~ShortMessage() { text = JsonText::Short(text); }
+    } shortMessage{error};
     nlohmann::json j;
     if (std::string e; !JsonText::Parse(text, j, e)) {
         error = where + ": " + e;

@@ -189,7 +189,7 @@ bool Physics::LoadSettings(std::string& error) {
 bool Physics::LoadSettingsFromText(const std::string& text, const std::string& source,
                                    std::string& error) {
     auto fail = [&](const std::string& what) {
-        error = source + ": " + what;
+        error = source + ": " + JsonText::Short(what);  // names from the file may be long
         return false;
     };
     nlohmann::json j;

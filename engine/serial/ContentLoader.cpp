@@ -175,7 +175,9 @@ public:
 
 private:
     bool Fail(const std::string& ptr, const std::string& message) {
-        error_ = file_ + ": " + (ptr.empty() ? "" : ptr + ": ") + message;
+        // Keys, names and paths from the file may be of any length; a message stays short.
+        error_ = file_ + ": " + (ptr.empty() ? "" : JsonText::Short(ptr, 300) + ": ") +
+                 JsonText::Short(message);
         return false;
     }
     GameObject* FailNull(const std::string& ptr, const std::string& message) {

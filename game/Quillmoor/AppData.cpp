@@ -138,7 +138,9 @@ AppData AppData::FromJson(const std::string& text, std::string& problems) {
             record.stoneNum = mpz_class(m.str_stoneNum, 10);
         } else {
             if (!problems.empty()) problems += "; ";
-            problems += "str_stoneNum: \"" + m.str_stoneNum + "\" is not a decimal integer";
+            const std::string shown =
+                m.str_stoneNum.size() > 60 ? m.str_stoneNum.substr(0, 60) + "..." : m.str_stoneNum;
+            problems += "str_stoneNum: \"" + shown + "\" is not a decimal integer";
         }
     }
     if (result.parsed && record.id.empty()) {

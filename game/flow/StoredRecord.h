@@ -20,6 +20,12 @@ std::vector<std::string> MemberNames() {
 std::vector<std::string> UnknownMembers(const std::string& text,
                                         const std::vector<std::string>& known);
 
+/// A member name for a message: names taken from the stored text may be of any length.
+inline std::string ShortName(const std::string& name) {
+    constexpr size_t kMax = 60;
+    return name.size() > kMax ? name.substr(0, kMax) + "..." : name;
+}
+
 /// Reads `text` into a new record: members that read well are kept, the rest keep the new
 /// record's defaults, fixed arrays keep the entries both have. `repairs` lists every fault,
 /// including members the record does not know (the next save would drop them).
@@ -30,10 +36,10 @@ R Read(const std::string& text, std::vector<std::string>& repairs) {
     repairs.clear();
     for (const auto& issue : result.issues)
         repairs.push_back(issue.member.empty() ? issue.problem
-                                               : issue.member + ": " + issue.problem);
+                                               : ShortName(issue.member) + ": " + issue.problem);
     if (result.parsed)
         for (const auto& name : UnknownMembers(text, MemberNames<R>()))
-            repairs.push_back(name + ": unknown member");
+            repairs.push_back(ShortName(name) + ": unknown member");
     return record;
 }
 

@@ -75,7 +75,7 @@ bool SdkSettings::Parse(const std::string& text, SdkSettings& out, std::string& 
                 else if (k == "other")
                     other = String(line, "contact.other", s.contactOther, error);
                 else
-                    error = "contact." + k + ": unknown key";
+                    error = "contact." + Engine::JsonText::Short(k, 60) + ": unknown key";
                 if (!error.empty()) return false;
             }
             if (!vivo || !other) {
@@ -84,7 +84,7 @@ bool SdkSettings::Parse(const std::string& text, SdkSettings& out, std::string& 
             }
             contact = true;
         } else {
-            error = key + ": unknown key";
+            error = Engine::JsonText::Short(key, 60) + ": unknown key";
             return false;
         }
     }

@@ -231,7 +231,7 @@ bool ParseServicesConfig(const std::string& text, const std::string& source, Ser
         root.Object("publishing", [&](Section& s) { ReadPublishing(s, c.publishing); });
         root.Done();
     } catch (const ConfigError& e) {
-        error = source + ": " + e.message;
+        error = source + ": " + Engine::JsonText::Short(e.message);  // keys may be of any length
         return false;
     }
     out = std::move(c);

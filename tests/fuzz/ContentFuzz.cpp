@@ -12,16 +12,26 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-std::string Root() {
-    static const std::string root = [] {
+/// A scratch assets folder for this process, removed again when it ends.
+struct Scratch {
+    std::string root;
+    Scratch() {
         namespace fs = std::filesystem;
         const fs::path dir =
             fs::temp_directory_path() / ("upfloat-fuzz-content-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "Resources");
-        return dir.string();
-    }();
-    return root;
+        root = dir.string();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+std::string Root() {
+    static const Scratch scratch;
+    return scratch.root;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The save record reader: any stored text reads into both records without a crash, and what
 // the repair writes back reads again with nothing left to repair.
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/flow/MergeTowerSave.h"
@@ -12,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> repairs, again;
     const PlayerProgress p = PlayerProgress::FromJson(text, repairs);
     if (!(PlayerProgress::FromJson(p.ToJson(), again) == p) || !again.empty()) std::abort();
+    for (const std::string& r : repairs)
+        if (r.size() > 4096) std::abort();  // a repair names a member in a few words
     const MergeTowerSave m = MergeTowerSave::FromJson(text, repairs);
     if (!(MergeTowerSave::FromJson(m.ToJson(), again) == m) || !again.empty()) std::abort();
+    for (const std::string& r : repairs)
+        if (r.size() > 4096) std::abort();
     return 0;
 }

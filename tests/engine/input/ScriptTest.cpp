@@ -136,6 +136,16 @@ TEST_F(ScriptTest, BadScriptsAreRefusedWithAMessage) {
             << error.substr(0, 200);
         EXPECT_LT(error.size(), 200u);
     }
+    // Keys and names of any length are quoted in a few words.
+    const std::string huge(100000, 'q');
+    for (const std::string& text :
+         {R"([{"at": 1, ")" + huge + R"(": 1}])",
+          R"([{"at": 1, "drag": {"from": [1, 2], "to": [3, 4], ")" + huge + R"(": 1}}])"}) {
+        std::string error;
+        EXPECT_FALSE(script.Parse(text, "bad.json", error));
+        EXPECT_NE(error.find("qqq"), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 1100u);
+    }
 }
 
 TEST_F(ScriptTest, ALongDragCostsOneActionAndEndsOnTime) {

@@ -1,6 +1,10 @@
 // Triggers: who hears an enter and an exit, when, and which pairs report at all.
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -153,6 +157,99 @@ TEST_F(TriggerTest, EnterAndExitComeAtTheStepTheShapesMeetAndPart) {
         EXPECT_TRUE(log->log[2].enter) << "coming back is a second enter";
         EXPECT_LE(log->log[2].x, edge + 1e-4f);
         EXPECT_GT(log->log[2].x, edge - step);
+    }
+}
+
+TEST_F(TriggerTest, ChildrenOfACompoundEnterAndLeaveEachAtItsOwnStepAndIgnoredLayersNever) {
+    // Where the mover was at each report, and which of its colliders the report named.
+    class PartLog final : public Component {
+    public:
+        Transform* mover = nullptr;
+        std::vector<std::tuple<bool, std::string, float>> log;
+        void OnTriggerEnter(Collider& c) override {
+            log.emplace_back(true, c.name(), mover->position().x);
+        }
+        void OnTriggerExit(Collider& c) override {
+            log.emplace_back(false, c.name(), mover->position().x);
+        }
+    };
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        Physics::IgnoreLayerCollision(0, 9);
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {1, 1, 1}, true);
+        // Three boxes of 0.5 under one body: Lead at its centre, Tail 1 m behind, and Ghost
+        // between them on a layer the zone ignores.
+        const float start = -2.513f;
+        GameObject* mover = Object("Mover", {start, 0, 0});
+        Body(mover, 1.0f, false)->isKinematic = kinematic;
+        Box(Object("Lead", {start, 0, 0}, mover->transform()), {0.5f, 0.5f, 0.5f});
+        Box(Object("Tail", {start - 1.0f, 0, 0}, mover->transform()), {0.5f, 0.5f, 0.5f});
+        GameObject* ghost = Object("Ghost", {start - 0.5f, 0, 0}, mover->transform());
+        ghost->layer = 9;
+        Box(ghost, {0.5f, 0.5f, 0.5f});
+        auto* shuttle = mover->AddComponent<Shuttle>();
+        shuttle->stopAt = 1.78f;  // the tail just outside
+        auto* log = zone->AddComponent<PartLog>();
+        log->mover = mover->transform();
+        Steps(100);
+        ASSERT_TRUE(shuttle->turned);
+        // A box touches the zone while its centre is within 0.75 of the zone's.
+        const std::tuple<bool, std::string, float, float> expected[] = {
+            {true, "Lead", -0.75f, -0.70f}, {true, "Tail", 0.25f, 0.30f},
+            {false, "Lead", 0.75f, 0.80f},  {false, "Tail", 1.75f, 1.80f},
+            {true, "Tail", 1.70f, 1.75f},
+        };
+        ASSERT_EQ(log->log.size(), std::size(expected));
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            SCOPED_TRACE(i);
+            const auto& [enter, name, lo, hi] = expected[i];
+            EXPECT_EQ(std::get<0>(log->log[i]), enter);
+            EXPECT_EQ(std::get<1>(log->log[i]), name);
+            EXPECT_GE(std::get<2>(log->log[i]), lo - 1e-3f);
+            EXPECT_LE(std::get<2>(log->log[i]), hi + 1e-3f);
+        }
+    }
+}
+
+TEST_F(TriggerTest, PassingByAnEdgeInsideItsBoundsWithoutTouchingGivesNothing) {
+    // Both movers pass the zone's edge along x (at y = z = 0.5) diagonally off it: their bounding
+    // boxes overlap the zone's, their shapes stay apart (the sphere by 0.14, the turned box by 0.06).
+    struct Case {
+        const char* name;
+        bool sphere, kinematic;
+        float offset;
+    };
+    const Case cases[] = {
+        {"kinematic sphere", true, true, 0.95f},
+        {"dynamic sphere", true, false, 0.95f},
+        {"kinematic box turned on its edge", false, true, 0.72f},
+        {"dynamic box turned on its edge", false, false, 0.72f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        Box(zone, {1, 1, 1}, true);
+        auto* log = zone->AddComponent<Recorder>();
+        GameObject* mover = Object("Mover", {-2.0f, c.offset, c.offset});
+        mover->transform()->SetRotation(Quaternion::Euler({45, 0, 0}));
+        Rigidbody* rb = Body(mover, 1.0f, false);
+        rb->isKinematic = c.kinematic;
+        if (c.sphere)
+            Ball(mover, 0.5f);
+        else
+            Box(mover, {0.5f, 0.5f, 0.5f});
+        if (c.kinematic)
+            mover->AddComponent<Slider>()->step = {0.05f, 0, 0};
+        else
+            rb->SetVelocity({2.5f, 0, 0});
+        Steps(80);
+        ASSERT_GT(mover->transform()->position().x, 1.5f);
+        EXPECT_TRUE(log->log.empty()) << log->log.size() << " reports, first " << log->log[0].kind;
     }
 }
 

@@ -159,6 +159,23 @@ TEST_F(ContentTest, ContentFaultsNameTheFileAndTheJsonPath) {
     }
 }
 
+TEST_F(ContentTest, NamesAndKeysOfAnyLengthGiveAShortMessage) {
+    const std::string huge(100000, 'q');
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"objects": [{"components": [{"type": ")" + huge + R"("}]}]})",
+         "/scenes/s.json: /objects/0/components/0/type: unknown component type 'qqq"},
+        {R"({"objects": [{")" + huge + R"(": 1}]})", "/scenes/s.json: /objects/0/qqq"},
+    };
+    for (const auto& [scene, expected] : cases) {
+        SCOPED_TRACE(expected);
+        std::filesystem::remove_all(root);
+        ContentLoader::ClearCache();
+        const std::string error = LoadScene(scene);
+        EXPECT_NE(error.find(root + expected), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 2000u);
+    }
+}
+
 TEST_F(ContentTest, BuildListRefusesScenesOutsideTheScenesFolderAndRepeatedNames) {
     struct Case {
         const char* what;

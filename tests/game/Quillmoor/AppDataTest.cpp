@@ -126,6 +126,12 @@ TEST(AppDataRead, DamagedTextsKeepDefaultsAndNameTheMember) {
             EXPECT_TRUE(problems.find("str_stoneNum") == std::string::npos)
                 << c.text << " -> " << problems;
     }
+    // A damaged value of any length is shown in a few words.
+    std::string problems;
+    AppData::FromJson(R"({"id":"x","str_stoneNum":")" + std::string(100000, '7') + "x\"}",
+                      problems);
+    EXPECT_NE(problems.find("is not a decimal integer"), std::string::npos);
+    EXPECT_LT(problems.size(), 400u);
 }
 
 TEST_F(AppDataTest, ADamagedStoredRecordIsLoggedAndStillGetsAnIdentifier) {

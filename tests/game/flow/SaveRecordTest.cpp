@@ -135,6 +135,9 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
          With(kept), "isOwnedThisStoreItem: expected an array"},
         {"unknown member", Replace(base, R"("gem":250,)", R"("gem":250,"coins":9,)"), With(kept),
          "coins: unknown member"},
+        {"unknown member of a huge name",
+         Replace(base, R"("gem":250,)", "\"gem\":250,\"" + std::string(100000, 'x') + "\":9,"),
+         With(kept), std::string(60, 'x') + "...: unknown member"},
         {"counter below the first level",
          Replace(base, R"("currentLevel":7)", R"("currentLevel":-3)"),
          With([](PlayerProgress& p) { p.gem = 250; }), "currentLevel: -3 is below the first level"},
@@ -162,7 +165,8 @@ TEST(SaveRecord, UnreadableProgressKeepsWhatReadsWell) {
         ASSERT_FALSE(repairs.empty());
         std::string all;
         for (const auto& r : repairs) all += r + "; ";
-        EXPECT_NE(all.find(c.repairMentions), std::string::npos) << all;
+        EXPECT_NE(all.find(c.repairMentions), std::string::npos) << all.substr(0, 400);
+        EXPECT_LT(all.size(), 1000u) << "a message never grows with the stored text";
     }
 }
 

@@ -140,6 +140,11 @@ TEST(ServicesConfigTest, BadSettings_AreRefusedWithAMessageNamingTheKey) {
     std::string error;
     EXPECT_FALSE(ParseServicesConfig(deep, "s.json", out, error));
     EXPECT_EQ(error, "s.json: nested deeper than 256 levels");
+    // A key of any length is named in a few words.
+    EXPECT_FALSE(ParseServicesConfig(R"({"channel": {")" + std::string(100000, 'q') + R"(": 1}})",
+                                     "s.json", out, error));
+    EXPECT_EQ(error.rfind("s.json: channel.qqq", 0), 0u) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 1100u);
 }
 
 TEST(ServicesConfigTest, CommandLineOverridesWinOverTheFile) {
