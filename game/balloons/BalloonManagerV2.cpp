@@ -38,9 +38,13 @@ bool& Chosen() {
 void BalloonManagerV2::PlayInstead(bool value) {
     Chosen() = value;
 }
-bool BalloonManagerV2::chosen() { return Chosen(); }
+bool BalloonManagerV2::chosen() {
+    return Chosen();
+}
 
-bool BalloonManagerV2::IsPlaying() { return I && I->isActiveAndEnabled(); }
+bool BalloonManagerV2::IsPlaying() {
+    return I && I->isActiveAndEnabled();
+}
 
 void BalloonManagerV2::Awake() {
     // The run's choice stands for the scene's: unchosen, the scheme is not there at all.
@@ -116,10 +120,9 @@ Engine::Rigidbody* BalloonManagerV2::PushedBody() const {
     PlayerManager* character =
         player ? player.Get() : (GameManager::I ? GameManager::I->player0.Get() : nullptr);
     if (!character) return nullptr;
-    // The ragdoll's bodies in hierarchy order: the first is its torso.
-    std::vector<Engine::Rigidbody*> bodies =
-        character->gameObject()->GetComponentsInChildren<Engine::Rigidbody>();
-    return bodies.empty() ? nullptr : bodies.front();
+    // The ragdoll's first body in hierarchy order is its torso; found afresh every touching
+    // frame (the worn character changes with the skin), so without building a list.
+    return character->gameObject()->GetComponentInChildren<Engine::Rigidbody>();
 }
 
 void BalloonManagerV2::OnFingerUpdate(const Engine::Finger& finger) {
