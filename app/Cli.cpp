@@ -45,6 +45,11 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                    "up balloon, drag sideways to push the character)")
         ->check(CLI::IsMember({"tools", "drag-aim"}));
     app.add_option("--device-id", o.deviceId, "Device identifier the platform answers (\"-1\": it has none)");
+    auto* level = app.add_option("--level", o.level,
+                                 "Open this catalogue level (Levels/NAME or NewBonuses/NAME) as if reached and start "
+                                 "it; --script times count from its start; the saved progress is kept")
+                      ->type_name("PATH");
+    app.add_flag("--ads", o.ads, "With --level: keep the advertisements (otherwise none are shown)")->needs(level);
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
     app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")
@@ -54,7 +59,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     std::string windowSize;
     app.add_option("--window", windowSize, "Window size in screen points, WIDTHxHEIGHT (default 540x960)");
     app.footer(
-        "Headless runs without --seconds or --frames last 10 s, or until 2 s after the script's last action.\n"
+        "Headless runs without --seconds or --frames last 10 s, or until 2 s after the script's last action\n"
+        "(with --level, headless lengths count from the level's start).\n"
         "Bad arguments or scripts exit with code 2.");
     try {
         app.parse(argc, argv);

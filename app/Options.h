@@ -24,6 +24,9 @@ struct Options {
     std::vector<std::string> variants;  ///< V11|V13|V19|V20=INT, the boot singleton's values before it starts
     std::string placement = "tools";  ///< the balloon control scheme: "tools" or "drag-aim"
     std::optional<std::string> deviceId;  ///< the device identifier the platform answers ("-1": none)
+    /// A catalogue template to open and start at once ("Levels/L4"); "" for the normal start.
+    std::string level;
+    bool ads = false;  ///< keep the advertisements under --level
     std::string screenshotPath;
     double screenshotAt = 0;
     int windowWidth = 540;

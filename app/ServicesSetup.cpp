@@ -44,7 +44,8 @@ int ServicesSetup::Start(const Options& options) {
     overrides.channelName = options.channel;
     overrides.projectId = options.projectId;
     overrides.editor = options.editor;
-    overrides.noAds = options.noAds;
+    // A chosen level is for playing and replaying solutions: nothing interrupts it unless asked.
+    overrides.noAds = options.noAds || (!options.level.empty() && !options.ads);
     overrides.remote = options.remote;
     if (!Services::ApplyOverrides(overrides, config, error)) {
         std::fprintf(stderr, "upfloat: %s\n", error.c_str());

@@ -26,6 +26,7 @@
 #include "engine/physics/Physics.h"
 #include "game/balloons/BalloonManagerV2.h"
 #include "game/flow/GlobalGameManager.h"
+#include "game/flow/LevelChoice.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
@@ -65,6 +66,12 @@ int main(int argc, char** argv) {
     // Taken before anything loads, so a second run on the same data dir stops here, untouched.
     if (!PlayerPrefs::Open(DataDir::Get(), error)) return Fail(error, 1);
     Assets::SetRoot(FindAssets(opt.assets));
+    if (!opt.level.empty()) {
+        if (!LevelChoice::Request(opt.level, error)) return Fail(error, 2);
+        const auto file = std::filesystem::path(Assets::Root()) / "Resources" / (opt.level + ".json");
+        if (!std::filesystem::exists(file))
+            return Fail("--level " + opt.level + ": there is no such template in the assets' Resources folder", 2);
+    }
     Random::InitState(opt.seed);
     if (opt.deviceId) SystemInfo::SetDeviceIdOverride(*opt.deviceId);
     std::vector<std::pair<std::string, int>> variants;
@@ -120,14 +127,48 @@ int main(int argc, char** argv) {
     else if (opt.seconds) frames = static_cast<long>(*opt.seconds * 60.0 + 0.5);
     else if (!opt.scriptPath.empty()) frames = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
     else frames = 600;
-
-    script.Start();
-    int code = 0;
-    if (opt.headless)
-        for (long i = 0; i < frames && !services.QuitRequested(); ++i) World::RunFrame(Time::FrameTicks);
+    // A headless run of a chosen level counts its frames from the level's start, as its script
+    // does, so a length means the same play however long the boot takes.
+    const bool fromLevelStart = LevelChoice::IsRequested() && opt.headless;
+    long levelStartFrame = -1, frame = 0;
+    if (LevelChoice::IsRequested())
+        LevelChoice::onLevelStarted = [&] {
+            levelStartFrame = frame;
+            script.StartAt(Time::unscaledTicks);
+        };
     else
-        code = RunWindowLoop(opt, frames, [&services] { return services.QuitRequested(); });
+        script.Start();
+    int code = 0;
+    if (opt.headless) {
+        // Booting to the game scene takes a few seconds; a level that has not started long after
+        // that never will.
+        const long startLimit = 60 * 60;
+        for (frame = 0; !services.QuitRequested(); ++frame) {
+            if (fromLevelStart ? levelStartFrame >= 0 && frame - levelStartFrame >= frames : frame >= frames) break;
+            World::RunFrame(Time::FrameTicks);
+            if (!LevelChoice::fault().empty()) {
+                code = 2;
+                std::fprintf(stderr, "upfloat: %s\n", LevelChoice::fault().c_str());
+                break;
+            }
+            if (fromLevelStart && levelStartFrame < 0 && frame >= startLimit) {
+                code = 1;
+                std::fprintf(stderr, "upfloat: --level %s: the level had not started after %ld s\n",
+                             opt.level.c_str(), startLimit / 60);
+                break;
+            }
+        }
+    } else {
+        code = RunWindowLoop(opt, frames, [&services] {
+            return services.QuitRequested() || !LevelChoice::fault().empty();
+        });
+        if (!LevelChoice::fault().empty()) {
+            std::fprintf(stderr, "upfloat: %s\n", LevelChoice::fault().c_str());
+            code = 2;
+        }
+    }
     script.Stop();
+    LevelChoice::onLevelStarted = nullptr;
 
     // The game hears its end as on a phone (the channel glue saves the app settings then),
     // whether the window was closed, the game quit itself or a headless run reached its end.

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
+#include "bench/support/RawBulletWorld.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
@@ -38,7 +39,6 @@ namespace {
 using namespace Engine;
 using PhysicsDetail::PhysicsWorld;
 
-constexpr float kStep = 0.02f;
 /// Steps until the pile has come to rest and the puppet hangs: the steady scene that is timed.
 constexpr int kSettle = 1500;
 const Vector3 kPullTarget{1.5f, 3.0f, -1.0f};
@@ -113,108 +113,18 @@ void OurStep() {
     PhysicsWorld::I().Report();
 }
 
-/// Plain Bullet multiplies the two sides' frictions where the engine averages them; every
-/// collider here has the same friction, so the square root gives both worlds the same contacts.
-btScalar Friction(btScalar f) {
-    return std::sqrt(f);
-}
-
-/// A plain Bullet world holding copies of the engine's bodies, shapes (shared) and joints.
-struct RawWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+/// The raw world with the same pull on its copy of the head.
+struct RawWorld : Bench::RawBulletWorld {
     btRigidBody* head = nullptr;
-    int substeps = 1;
-
-    explicit RawWorld(btDiscreteDynamicsWorld& from, const btRigidBody* headFrom) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = from.getSolverInfo().m_numIterations;
-        world.setForceUpdateAllAabbs(from.getForceUpdateAllAabbs());
-        substeps = Physics::substeps();
-        std::map<const btCollisionObject*, btRigidBody*> copies;
-        auto& list = from.getCollisionObjectArray();
-        for (int i = 0; i < list.size(); ++i) {
-            const btCollisionObject* o = list[i];
-            if (const btRigidBody* rb = btRigidBody::upcast(o);
-                rb && !rb->isStaticOrKinematicObject()) {
-                const btVector3 inv = rb->getInvInertiaDiagLocal();
-                const btScalar mass = 1 / rb->getInvMass();
-                btRigidBody::btRigidBodyConstructionInfo info(
-                    mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
-                    btVector3(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0,
-                              inv.z() ? 1 / inv.z() : 0));
-                info.m_startWorldTransform = rb->getWorldTransform();
-                info.m_linearDamping = rb->getLinearDamping();
-                info.m_angularDamping = rb->getAngularDamping();
-                info.m_friction = Friction(rb->getFriction());
-                info.m_restitution = rb->getRestitution();
-                auto copy = std::make_unique<btRigidBody>(info);
-                copy->setSleepingThresholds(rb->getLinearSleepingThreshold(),
-                                            rb->getAngularSleepingThreshold());
-                copy->setLinearFactor(rb->getLinearFactor());
-                copy->setAngularFactor(rb->getAngularFactor());
-                world.addRigidBody(copy.get());
-                copies[o] = copy.get();
-                if (rb == headFrom) head = copy.get();
-                objects.push_back(std::move(copy));
-            } else {
-                auto copy = std::make_unique<btCollisionObject>();
-                copy->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
-                copy->setWorldTransform(o->getWorldTransform());
-                copy->setFriction(Friction(o->getFriction()));
-                copy->setRestitution(o->getRestitution());
-                copy->setCollisionFlags(o->getCollisionFlags() &
-                                        ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-                copy->forceActivationState(o->getActivationState());
-                world.addCollisionObject(copy.get());
-                objects.push_back(std::move(copy));
-            }
-        }
-        for (int i = 0; i < from.getNumConstraints(); ++i) {
-            btTypedConstraint* c = from.getConstraint(i);
-            btRigidBody& a = *copies.at(&c->getRigidBodyA());
-            btRigidBody& b = *copies.at(&c->getRigidBodyB());
-            std::unique_ptr<btTypedConstraint> copy;
-            if (auto* h = dynamic_cast<btHingeConstraint*>(c)) {
-                auto n = std::make_unique<btHingeConstraint>(a, b, h->getAFrame(), h->getBFrame());
-                n->setLimit(h->getLowerLimit(), h->getUpperLimit(), 0.9f, 0.3f, 1.0f);
-                copy = std::move(n);
-            } else if (auto* ct = dynamic_cast<btConeTwistConstraint*>(c)) {
-                auto n =
-                    std::make_unique<btConeTwistConstraint>(a, b, ct->getAFrame(), ct->getBFrame());
-                n->setLimit(ct->getSwingSpan1(), ct->getSwingSpan2(), ct->getTwistSpan(), 1.0f,
-                            0.3f, 1.0f);
-                copy = std::move(n);
-            } else if (auto* f = dynamic_cast<btFixedConstraint*>(c)) {
-                copy = std::make_unique<btFixedConstraint>(a, b, f->getFrameOffsetA(),
-                                                           f->getFrameOffsetB());
-            }
-            if (!copy) continue;
-            world.addConstraint(copy.get(), true);
-            joints.push_back(std::move(copy));
-        }
+    RawWorld(btDiscreteDynamicsWorld& from, const btRigidBody* headFrom) : RawBulletWorld(from) {
+        if (headFrom) head = copies.at(headFrom);
+        beforeStep = [this] {
+            const btVector3 p = head->getCenterOfMassPosition(), v = head->getLinearVelocity();
+            const Vector3 pull = Pull({p.x(), p.y(), p.z()}, {v.x(), v.y(), v.z()});
+            head->applyCentralForce(btVector3(pull.x, pull.y, pull.z));
+            head->activate(true);
+        };
     }
-    ~RawWorld() {
-        for (auto& j : joints) world.removeConstraint(j.get());
-        for (auto& o : objects) world.removeCollisionObject(o.get());
-    }
-
-    void Step() {
-        // Bullet's own substeps: forces and gravity act through all of them, as in the engine.
-        const btVector3 p = head->getCenterOfMassPosition(), v = head->getLinearVelocity();
-        const Vector3 pull = Pull({p.x(), p.y(), p.z()}, {v.x(), v.y(), v.z()});
-        head->applyCentralForce(btVector3(pull.x, pull.y, pull.z));
-        head->activate(true);
-        const int ran =
-            world.stepSimulation(kStep, substeps, kStep / static_cast<btScalar>(substeps));
-        if (ran != substeps) ++missedSubsteps;
-    }
-    int missedSubsteps = 0;
 };
 
 std::unique_ptr<RawWorld> gRaw;
@@ -278,15 +188,6 @@ int main(int argc, char** argv) {
         }
     for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
     double ours = 0, raw = 0;
-    auto active = [](btDiscreteDynamicsWorld& w) {
-        int n = 0;
-        for (int i = 0; i < w.getNumCollisionObjects(); ++i)
-            if (btRigidBody::upcast(w.getCollisionObjectArray()[i]) &&
-                w.getCollisionObjectArray()[i]->isActive() &&
-                !w.getCollisionObjectArray()[i]->isStaticOrKinematicObject())
-                ++n;
-        return n;
-    };
     constexpr int kRounds = 20;
     for (int round = 0; round < kRounds; ++round) {
         double o = TimeSteps(OurStep, 250);
@@ -296,7 +197,7 @@ int main(int argc, char** argv) {
     }
     // Both worlds should be in the same state for the ratio to mean anything.
     std::printf("awake bodies: engine %d, raw %d; contact manifolds: engine %d, raw %d\n",
-                active(*PhysicsWorld::I().world()), active(gRaw->world),
+                Bench::RawBulletWorld::AwakeBodies(*PhysicsWorld::I().world()), gRaw->ActiveBodies(),
                 PhysicsWorld::I().world()->getDispatcher()->getNumManifolds(),
                 gRaw->world.getDispatcher()->getNumManifolds());
     const long before = Bench::Allocations();

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the UI's small sprites (the gem icon, the lit switch) into assets/Textures/ as PNG files.
+"""Draws the UI's sprites (the gem, the lit switch, the screens' icons) into assets/Textures/ as PNG files.
 
 Run from the source tree: tools/make_ui_sprites.py. Standard library only: shapes are polygons
 filled with 4x4 supersampling, written as 8-bit RGBA PNG.
 """
+import math
 import os
 import struct
 import zlib
@@ -99,8 +100,131 @@ def switch_on():
     ]
 
 
+def in_shape(shape, x, y):
+    """Polygons (lists of points), and tagged shapes: ("disc", cx, cy, r), ("pill", x0, x1, cy, r),
+    ("ring", cx, cy, r0, r1, a0, a1) an arc of a ring between angles a0..a1 (degrees, y down),
+    ("vpill", cx, y0, y1, r) an upright capsule, ("box", x0, y0, x1, y1, r) a rounded box."""
+    if isinstance(shape, list):
+        return inside(shape, x, y)
+    kind = shape[0]
+    if kind in ("disc", "pill"):
+        return in_disc_or_pill(shape, x, y)
+    if kind == "vpill":
+        _, cx, y0, y1, r = shape
+        ny = min(max(y, y0), y1)
+        return (x - cx) ** 2 + (y - ny) ** 2 <= r * r
+    if kind == "box":
+        _, x0, y0, x1, y1, r = shape
+        nx = min(max(x, x0 + r), x1 - r)
+        ny = min(max(y, y0 + r), y1 - r)
+        return x0 <= x <= x1 and y0 <= y <= y1 and (x - nx) ** 2 + (y - ny) ** 2 <= r * r
+    if kind == "ring":
+        _, cx, cy, r0, r1, a0, a1 = shape
+        d2 = (x - cx) ** 2 + (y - cy) ** 2
+        if not (r0 * r0 <= d2 <= r1 * r1):
+            return False
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return (a - a0) % 360 <= (a1 - a0) % 360
+    raise ValueError(kind)
+
+
+WHITE = (255, 255, 255)
+INK = (52, 64, 90)
+
+
+def arrow():
+    # Points up; the screens turn it for left and right. White, tinted by the image colour.
+    return [([(0.5, 0.10), (0.88, 0.50), (0.64, 0.50), (0.64, 0.90), (0.36, 0.90), (0.36, 0.50), (0.12, 0.50)], WHITE)]
+
+
+def restart():
+    # A circular arrow: three quarters of a ring and its head.
+    return [
+        (("ring", 0.5, 0.54, 0.22, 0.34, 300, 210), WHITE),
+        ([(0.30, 0.06), (0.52, 0.30), (0.20, 0.36)], WHITE),
+    ]
+
+
+def play():
+    return [([(0.30, 0.16), (0.84, 0.50), (0.30, 0.84)], WHITE)]
+
+
+def shop():
+    # A shopping bag: the handle's ring over a rounded body.
+    return [
+        (("ring", 0.5, 0.34, 0.14, 0.21, 180, 0), WHITE),
+        (("box", 0.16, 0.34, 0.84, 0.90, 0.08), WHITE),
+        (("disc", 0.36, 0.46, 0.04), (255, 190, 60)),
+        (("disc", 0.64, 0.46, 0.04), (255, 190, 60)),
+    ]
+
+
+def video():
+    # A film camera: the body and its lens cone, for the offers that play a video.
+    return [
+        (("box", 0.08, 0.28, 0.66, 0.72, 0.08), WHITE),
+        ([(0.66, 0.50), (0.92, 0.30), (0.92, 0.70)], WHITE),
+    ]
+
+
+def finger():
+    # A hand pointing up with its index finger, skin tone with a white cuff.
+    skin, shade = (255, 214, 178), (232, 176, 140)
+    return [
+        (("box", 0.28, 0.50, 0.80, 0.86, 0.14), shade),
+        (("box", 0.26, 0.48, 0.78, 0.84, 0.14), skin),
+        (("vpill", 0.36, 0.16, 0.58, 0.09), skin),
+        (("vpill", 0.54, 0.50, 0.60, 0.07), shade),
+        (("vpill", 0.68, 0.52, 0.62, 0.07), shade),
+        (("box", 0.30, 0.86, 0.78, 0.96, 0.03), WHITE),
+    ]
+
+
+def weight():
+    # A kettlebell-like weight: a handle ring over a trapezoid.
+    dark, light = (70, 74, 92), (120, 126, 150)
+    return [
+        (("ring", 0.5, 0.30, 0.12, 0.20, 160, 20), dark),
+        ([(0.26, 0.40), (0.74, 0.40), (0.88, 0.88), (0.12, 0.88)], dark),
+        ([(0.32, 0.46), (0.46, 0.46), (0.40, 0.80), (0.22, 0.80)], light),
+    ]
+
+
+def bomb():
+    black, grey = (34, 36, 44), (90, 96, 112)
+    return [
+        (("disc", 0.46, 0.60, 0.32), black),
+        (("disc", 0.36, 0.50, 0.08), grey),
+        ([(0.62, 0.30), (0.72, 0.20), (0.80, 0.28), (0.70, 0.38)], grey),
+        ([(0.80, 0.04), (0.86, 0.16), (0.98, 0.18), (0.88, 0.26), (0.90, 0.38), (0.80, 0.30), (0.70, 0.36), (0.74, 0.24), (0.66, 0.16), (0.78, 0.16)], (255, 80, 60)),
+    ]
+
+
+def star():
+    pts = []
+    for i in range(10):
+        r = 0.46 if i % 2 == 0 else 0.20
+        a = math.radians(-90 + 36 * i)
+        pts.append((0.5 + r * math.cos(a), 0.53 + r * math.sin(a)))
+    return [(pts, WHITE)]
+
+
+def burst():
+    # The pop-all button: a burst of eight rays round a disc.
+    pts = []
+    for i in range(16):
+        r = 0.48 if i % 2 == 0 else 0.30
+        a = math.radians(22.5 * i)
+        pts.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
+    return [(pts, WHITE)]
+
+
 if __name__ == "__main__":
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Textures")
     os.makedirs(root, exist_ok=True)
     write_png(os.path.join(root, "Gem.png"), render(gem(), 128, 128), 128, 128)
     write_png(os.path.join(root, "SwitchOn.png"), render(switch_on(), 320, 160, in_disc_or_pill), 320, 160)
+    icons = {"Arrow": arrow, "Restart": restart, "Play": play, "Shop": shop, "Video": video,
+             "Finger": finger, "Weight": weight, "Bomb": bomb, "Star": star, "Burst": burst}
+    for name, draw in icons.items():
+        write_png(os.path.join(root, name + ".png"), render(draw(), 128, 128, in_shape), 128, 128)

@@ -35,7 +35,14 @@ float Camera::aspect() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    return ProjectionFor(aspect());
+}
+
+Matrix4x4 Camera::ProjectionFor(float viewAspect) const {
+    if (orthographic)
+        return Matrix4x4::Orthographic(std::max(orthographicSize, 1e-4f), viewAspect, nearClipPlane,
+                                       farClipPlane);
+    return Matrix4x4::Perspective(fieldOfView, viewAspect, nearClipPlane, farClipPlane);
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
@@ -45,15 +52,23 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
     float nx = 2.0f * screenPoint.x / static_cast<float>(std::max(1, Screen::width)) - 1.0f;
     float ny = 2.0f * screenPoint.y / static_cast<float>(std::max(1, Screen::height)) - 1.0f;
+    Quaternion r = transform()->rotation();
+    if (orthographic) {
+        const Vector3 offset{nx * orthographicSize * aspect(), ny * orthographicSize, nearClipPlane};
+        return Ray(transform()->position() + r * offset, r * Vector3::forward());
+    }
     float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     Vector3 dirView{nx * t * aspect(), ny * t, 1.0f};
-    Quaternion r = transform()->rotation();
     Vector3 origin = transform()->position() + r * (dirView * nearClipPlane);
     return Ray(origin, r * dirView);
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 worldPoint) const {
     Vector3 v = worldToCameraMatrix().MultiplyPoint3x4(worldPoint);
+    if (orthographic) {
+        const float h = std::max(orthographicSize, 1e-4f);
+        return {v.x / (h * aspect()) * 0.5f + 0.5f, v.y / h * 0.5f + 0.5f, v.z};
+    }
     float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     if (std::fabs(v.z) < 1e-6f) return {0.5f, 0.5f, v.z};
     float nx = v.x / (v.z * t * aspect());
@@ -69,6 +84,10 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     float nx = 2.0f * screenPoint.x / static_cast<float>(std::max(1, Screen::width)) - 1.0f;
     float ny = 2.0f * screenPoint.y / static_cast<float>(std::max(1, Screen::height)) - 1.0f;
+    if (orthographic) {
+        const Vector3 v{nx * orthographicSize * aspect(), ny * orthographicSize, screenPoint.z};
+        return transform()->position() + transform()->rotation() * v;
+    }
     float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     Vector3 v{nx * t * aspect() * screenPoint.z, ny * t * screenPoint.z, screenPoint.z};
     return transform()->position() + transform()->rotation() * v;
@@ -97,6 +116,9 @@ UPFLOAT_REGISTER(Camera, "Camera") {
     t.Field("farClipPlane", &Camera::farClipPlane);
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("depth", &Camera::depth);
+    t.Field("orthographic", &Camera::orthographic);
+    t.Field("orthographicSize", &Camera::orthographicSize);
+    t.Field("cullingMask", &Camera::cullingMask);
 }
 
 }  // namespace Engine

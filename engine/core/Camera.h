@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 
 namespace Engine {
@@ -15,6 +16,11 @@ public:
     float farClipPlane = 1000.0f;  ///< m
     Color backgroundColor{0.45f, 0.7f, 0.95f, 1.0f};
     float depth = 0;  ///< drawing order among cameras
+    /// Parallel projection: the view is 2 x orthographicSize m high whatever the distance.
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  ///< half the view's height (m), when orthographic
+    /// Layers this camera draws; the main camera leaves out the layers that UI views draw.
+    LayerMask cullingMask{-1};
 
     /// The enabled camera tagged "MainCamera", else the first enabled camera.
     static Camera* main();
@@ -22,6 +28,8 @@ public:
     /// Screen width / height.
     float aspect() const;
     Matrix4x4 projectionMatrix() const;
+    /// The projection for a view of another shape (width / height), such as a UI rect.
+    Matrix4x4 ProjectionFor(float viewAspect) const;
     /// World to camera space (camera at the origin looking along +z).
     Matrix4x4 worldToCameraMatrix() const;
     /// A ray from the near plane through a screen point (pixels, origin bottom-left).

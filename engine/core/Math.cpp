@@ -10,6 +10,16 @@ float Mathf::PerlinNoise(float x, float y) {
     return Clamp01(stb_perlin_noise3(x, y, 0.0f, 0, 0, 0) * 0.5f + 0.5f);
 }
 
+float Mathf::PerlinNoise(double x, double y) {
+    // A float near 10000 steps by about 0.001, a third of what a slow drift advances per frame;
+    // reduced into one period first, the coordinate keeps its fine steps.
+    auto reduce = [](double v) {
+        double r = std::fmod(v, NoisePeriod);
+        return static_cast<float>(r < 0 ? r + NoisePeriod : r);
+    };
+    return PerlinNoise(reduce(x), reduce(y));
+}
+
 namespace {
 float WrapDegrees(float a) {
     a = std::fmod(a, 360.0f);
@@ -123,6 +133,17 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float nearZ, f
     r(2, 2) = (farZ + nearZ) / (farZ - nearZ);
     r(2, 3) = -2.0f * farZ * nearZ / (farZ - nearZ);
     r(3, 2) = 1.0f;
+    return r;
+}
+
+Matrix4x4 Matrix4x4::Orthographic(float halfHeight, float aspect, float nearZ, float farZ) {
+    Matrix4x4 r;
+    for (float& v : r.m) v = 0;
+    r(0, 0) = 1.0f / (halfHeight * aspect);
+    r(1, 1) = 1.0f / halfHeight;
+    r(2, 2) = 2.0f / (farZ - nearZ);
+    r(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+    r(3, 3) = 1.0f;
     return r;
 }
 

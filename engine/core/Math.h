@@ -53,6 +53,11 @@ struct Mathf {
     static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
     /// Smooth 2D noise, clamped to [0, 1]; 0.5 on integer lattice points.
     static float PerlinNoise(float x, float y);
+    /// The same noise at double-precision coordinates: it repeats every NoisePeriod units, so
+    /// far from the origin it is reduced in double before it is sampled.
+    static float PerlinNoise(double x, double y);
+    /// The noise's period along each axis.
+    static constexpr double NoisePeriod = 256.0;
 };
 
 struct Vector2 {
@@ -285,6 +290,9 @@ struct Matrix4x4 {
     static Matrix4x4 Translate(Vector3 t) { return TRS(t, Quaternion::identity(), Vector3::one()); }
     /// Perspective projection for a camera looking along +z; depth maps near..far to -1..1.
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);
+    /// Orthographic projection of a box `halfHeight` m high each side of the axis, `aspect`
+    /// times as wide, looking along +z; depth maps near..far to -1..1.
+    static Matrix4x4 Orthographic(float halfHeight, float aspect, float nearZ, float farZ);
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const {
         Matrix4x4 r;

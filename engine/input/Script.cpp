@@ -227,6 +227,11 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, std::
 }
 
 void Script::Start() {
+    StartAt(0);
+}
+
+void Script::StartAt(int64_t originTicks) {
+    origin_ = originTicks;
     active_ = true;
     activeScript = this;
 }
@@ -242,7 +247,7 @@ double Script::lastActionSeconds() const {
 
 void Script::Advance() {
     if (!active_) return;
-    while (next_ < events_.size() && events_[next_].ticks <= Time::unscaledTicks) {
+    while (next_ < events_.size() && origin_ + events_[next_].ticks <= Time::unscaledTicks) {
         const Event& e = events_[next_++];
         AdvanceDrags(e.ticks, false);  // a drag ending before this action lets go first
         switch (e.kind) {

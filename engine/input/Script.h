@@ -31,8 +31,11 @@ public:
     /// Parses and checks a whole script; false with a message naming the fault.
     bool Parse(const std::string& text, const std::string& sourceName, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
-    /// Plays the parsed actions from now on (each frame, before input is read).
+    /// Plays the parsed actions from now on (each frame, before input is read), their times
+    /// counted from the start of the run.
     void Start();
+    /// The same, with the times counted from `originTicks` of unscaled time instead.
+    void StartAt(int64_t originTicks);
     void Stop();
     /// True while actions remain.
     bool pending() const { return next_ < events_.size() || !drags_.empty(); }
@@ -63,6 +66,7 @@ private:
     int64_t lastTicks_ = 0;
     size_t next_ = 0;
     bool active_ = false;
+    int64_t origin_ = 0;  ///< unscaled ticks at which the script's time 0 falls
 };
 
 }  // namespace Engine

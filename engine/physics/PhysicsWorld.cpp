@@ -696,6 +696,29 @@ void PhysicsWorld::RebuildStructure() {
     structureDirty_ = false;
 }
 
+namespace {
+/// A rescaled body carries its anchor at the same point of its own unscaled space: the frames'
+/// origins follow the new scale, so a ragdoll grown or shrunk as a whole still holds together.
+/// The rescale rebuilds the bodies, and with them their joints, which land here.
+void RescaleJointFrames(Joint* j, JointState& js) {
+    const Vector3 sa = j->transform()->lossyScale();
+    const Vector3 sb = js.b ? js.b->transform()->lossyScale() : Vector3::one();
+    if (sa == js.scaleA && sb == js.scaleB) return;
+    js.frameA.setOrigin(ToBt(Vector3::Scale(j->anchor, sa)));
+    if (js.b) {
+        const Vector3 o = FromBt(js.frameB.getOrigin());
+        auto ratio = [](float now, float was, float v) {
+            // A side that was scaled to nothing has lost where its anchor sat: keep the origin.
+            return std::fabs(was) > 1e-6f ? v * now / was : v;
+        };
+        js.frameB.setOrigin(ToBt({ratio(sb.x, js.scaleB.x, o.x), ratio(sb.y, js.scaleB.y, o.y),
+                                  ratio(sb.z, js.scaleB.z, o.z)}));
+    }
+    js.scaleA = sa;
+    js.scaleB = sb;
+}
+}  // namespace
+
 void PhysicsWorld::BuildJoint(Joint* j) {
     JointState& js = *j->state_;
     Rigidbody* a = j->GetComponent<Rigidbody>();
@@ -728,6 +751,10 @@ void PhysicsWorld::BuildJoint(Joint* j) {
         js.framesKnown = true;
         js.a = a;
         js.b = b;
+        js.scaleA = j->transform()->lossyScale();
+        js.scaleB = b ? b->transform()->lossyScale() : Vector3::one();
+    } else {
+        RescaleJointFrames(j, js);
     }
     btRigidBody& ra = *a->state_->rb;
     btTransform fa = a->state_->comOffset.inverse() * js.frameA;

@@ -81,6 +81,7 @@ struct JointState {
     bool framesKnown = false;
     btTransform frameA;  ///< joint frame in A's transform frame
     btTransform frameB;  ///< joint frame in B's transform frame (or the world)
+    Vector3 scaleA{1, 1, 1}, scaleB{1, 1, 1};  ///< lossy scales the frames were built for
     bool dirty = true;
 };
 

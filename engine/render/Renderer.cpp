@@ -73,6 +73,10 @@ bool Renderer::isGLES() {
 int Renderer::msaaSamples() {
     return Backend() ? Backend()->samples() : 0;
 }
+void Renderer::DrawView(const Camera& camera, PixelRect viewport, PixelRect clip) {
+    if (auto& b = Backend(); b && !skipDrawing) b->DrawView(camera, viewport, clip);
+}
+
 const RenderStats& Renderer::stats() {
     return LastStats();
 }

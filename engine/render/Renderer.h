@@ -20,6 +20,13 @@
 
 namespace Engine {
 
+class Camera;
+
+/// A rectangle of whole screen pixels, origin bottom-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct RenderStats {
     int drawCalls = 0;  ///< GL draw calls of the last frame
     int meshes = 0;     ///< mesh renderers drawn
@@ -47,6 +54,11 @@ public:
     static int msaaSamples();
 
     static const RenderStats& stats();
+
+    /// From an overlay (the UI): draws the meshes on `camera`'s culling mask through its
+    /// projection fitted to `viewport`, only inside `clip`, over what is drawn so far (the depth
+    /// inside `clip` is cleared first). Leaves the overlay state behind. Nothing without GL.
+    static void DrawView(const Camera& camera, PixelRect viewport, PixelRect clip);
 
     /// Reads the window's framebuffer after the frame was presented (before the swap): RGBA,
     /// top row first. False without a GL context.

@@ -10,6 +10,7 @@ UPFLOAT_REGISTER(Selectable, "Selectable") {
     t.Field("normalColor", &Selectable::normalColor);
     t.Field("pressedColor", &Selectable::pressedColor);
     t.Field("disabledColor", &Selectable::disabledColor);
+    t.Field("pressedScale", &Selectable::pressedScale);
 }
 
 UPFLOAT_REGISTER(Button, "Button") {

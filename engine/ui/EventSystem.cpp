@@ -11,6 +11,8 @@
 #include "engine/input/Script.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UiMesh.h"
 
 namespace Engine {
 
@@ -27,22 +29,30 @@ PointerState& P() {
     return p;
 }
 
-void RaycastWalk(GameObject* obj, const UiNode& node, Vector2 p, GameObject*& top) {
+void RaycastWalk(GameObject* obj, const UiNode& node, Vector2 p, const Rect* clip,
+                 GameObject*& top) {
     if (node.toScreen.IsDegenerate()) return;
-    for (size_t i = 0, n = obj->componentCount(); i < n; ++i) {
-        auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && !g->IsDestroyed() &&
-            Ui::NodeContains(node, p)) {
-            top = obj;  // later in drawing order wins
-            break;
+    if (!clip || clip->Contains(p))
+        for (size_t i = 0, n = obj->componentCount(); i < n; ++i) {
+            auto* g = dynamic_cast<Graphic*>(obj->componentAt(i));
+            if (g && g->raycastTarget && g->isActiveAndEnabled() && !g->IsDestroyed() &&
+                Ui::NodeContains(node, p)) {
+                top = obj;  // later in drawing order wins
+                break;
+            }
         }
+    Rect masked;
+    if (const RectMask2D* m = obj->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
+        const Rect r = Ui::ScreenBounds(node.toScreen, node.rect);
+        masked = clip ? Ui::Intersect(*clip, r) : r;
+        clip = &masked;
     }
     obj->transform()->ForEachChild([&](Transform* child) {
         GameObject* c = child->gameObject();
-        if (c->activeInHierarchy() && !c->IsDestroyed()) RaycastWalk(c, Ui::ChildNode(node, c), p, top);
+        if (c->activeInHierarchy() && !c->IsDestroyed())
+            RaycastWalk(c, Ui::ChildNode(node, c), p, clip, top);
     });
 }
-
 /// The nearest object from `obj` up with an enabled component implementing H.
 template <class H>
 GameObject* HandlerOf(GameObject* obj) {
@@ -136,8 +146,7 @@ GameObject* EventSystem::Raycast(Vector2 screenPoint) {
     // Asked every frame the pointer is over the screen: the list of canvases keeps its buffer.
     static std::vector<Canvas*> roots;
     Canvas::RootCanvases(roots);
-    for (Canvas* c : roots)
-        RaycastWalk(c->gameObject(), c->RootNode(), screenPoint, top);
+    for (Canvas* c : roots) RaycastWalk(c->gameObject(), c->RootNode(), screenPoint, nullptr, top);
     return top;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiMesh.h"
 
 namespace Engine {
 
@@ -79,6 +80,26 @@ UiNode ChildNode(const UiNode& parent, const GameObject* child) {
     local = local * Affine2::Scale({ls.x, ls.y});
     n.toScreen = parent.toScreen * local;
     return n;
+}
+
+Vector2 ScreenToAnchoredPosition(const RectTransform* rt, Vector2 screenPoint) {
+    const Vector2 now = rt->anchoredPosition();
+    const Transform* parent = rt->transform()->parent();
+    UiNode pn;
+    if (!parent || !ComputeNode(parent->gameObject(), pn) || pn.toScreen.IsDegenerate()) return now;
+    const Rect& pr = pn.rect;
+    const Vector2 lo{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
+    const Vector2 hi{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
+    const Vector2 reference{lo.x + (hi.x - lo.x) * rt->pivot.x, lo.y + (hi.y - lo.y) * rt->pivot.y};
+    return pn.toScreen.Inverse().Apply(screenPoint) - reference;
+}
+
+bool ScreenRect(const GameObject* obj, Rect& out) {
+    UiNode n;
+    if (!obj || !obj->activeInHierarchy() || !ComputeNode(obj, n) || n.toScreen.IsDegenerate())
+        return false;
+    out = ScreenBounds(n.toScreen, n.rect);
+    return true;
 }
 
 bool ComputeNode(const GameObject* obj, UiNode& out) {

@@ -52,6 +52,12 @@ namespace Ui {
 bool ComputeNode(const GameObject* obj, UiNode& out);
 /// Geometry of a child given its parent's.
 UiNode ChildNode(const UiNode& parent, const GameObject* child);
+/// The axis-aligned screen rect (pixels, bottom-left origin) an object covers. False when it is
+/// outside every canvas, inactive or scaled to 0.
+bool ScreenRect(const GameObject* obj, Rect& out);
+/// The anchored position that puts the object's pivot at a screen point (its parent's map
+/// inverted); its current position when the parent is scaled to 0 or outside every canvas.
+Vector2 ScreenToAnchoredPosition(const RectTransform* rt, Vector2 screenPoint);
 /// True when `screenPoint` (pixels, bottom-left origin) is inside the node's rect.
 bool NodeContains(const UiNode& node, Vector2 screenPoint);
 }  // namespace Ui

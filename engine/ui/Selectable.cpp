@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 
 namespace Engine {
@@ -39,6 +41,7 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     pressed_ = false;
+    visualScale_ = 1;
     UpdateTint();
 }
 
@@ -46,6 +49,10 @@ void Selectable::OnDisable() {
 void Selectable::LateUpdate() {
     if (!interactable) pressed_ = false;
     UpdateTint();
+    // A fixed share of the remaining way per frame: quick in, quick back.
+    const float target = pressed_ ? pressedScale : 1.0f;
+    visualScale_ += (target - visualScale_) * 0.5f;
+    if (std::fabs(target - visualScale_) < 1e-3f) visualScale_ = target;
 }
 
 }  // namespace Engine

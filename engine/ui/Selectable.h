@@ -17,10 +17,16 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// Drawn size while held (1: no change); the press eases in and springs back. Only the
+    /// drawing shrinks: what catches the pointer keeps its rect, so a release near the edge still
+    /// counts.
+    float pressedScale = 1;
 
     /// Interactable, enabled and on an active object.
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
     bool isPressed() const { return pressed_; }
+    /// The scale the object and its children are drawn at now.
+    float visualScale() const { return visualScale_; }
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
@@ -36,6 +42,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    float visualScale_ = 1;
 };
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,14 +147,15 @@ bool Validate(const nlohmann::json& action, std::string& error) {
     const auto& at = v["at"];
     if (!at.is_array() || at.size() != 3 ||
         !std::all_of(at.begin(), at.end(), [](const nlohmann::json& n) {
-            return n.is_number() && std::isfinite(n.get<double>());
+            // Read as floats: a coordinate past their range would not survive the conversion.
+            return n.is_number() && std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
         })) {
         error = "\"at\" of an aim must be a world point [x, y, z]";
         return false;
     }
     if (v.contains("seconds") && (!v["seconds"].is_number() || !(v["seconds"].get<double>() >= 0) ||
-                                  !std::isfinite(v["seconds"].get<double>()))) {
-        error = "\"seconds\" of an aim must be 0 or more";
+                                  !(v["seconds"].get<double>() <= Engine::Script::MaxSeconds))) {
+        error = "\"seconds\" of an aim must be from 0 to 1e7";
         return false;
     }
     return true;

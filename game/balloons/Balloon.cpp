@@ -65,12 +65,19 @@ void Balloon::ConfigThis(Engine::Transform* anchor, Engine::Rigidbody* body, Too
         if (Engine::GameObject* finger = Ui_Game::I->tutorialFingerV2) finger->SetActive(false);
     }
     if (BalloonManager::I) BalloonManager::I->aliveBalloons.push_back(this);
+    // A balloon made this frame gets its set-up call only at the next step or update; a level
+    // started or ended before then (a script's call, a timed call) must still pop it.
+    ListenToPhases();
 }
 
 void Balloon::Start() {
-    if (GameManager::I)
-        GameManager::I->OnGamePhaseChange.Add(this,
-                                              [this](GamePhase p) { OnOnGamePhaseChange(p); });
+    ListenToPhases();
+}
+
+void Balloon::ListenToPhases() {
+    if (listening_ || !GameManager::I) return;
+    listening_ = true;
+    GameManager::I->OnGamePhaseChange.Add(this, [this](GamePhase p) { OnOnGamePhaseChange(p); });
 }
 
 void Balloon::OnOnGamePhaseChange(GamePhase phase) {

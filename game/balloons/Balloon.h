@@ -67,4 +67,7 @@ public:
 
 private:
     void OnOnGamePhaseChange(GamePhase phase);
+    /// Listens to phase changes once, from attach or from the set-up call, whichever is first.
+    void ListenToPhases();
+    bool listening_ = false;
 };

@@ -1,11 +1,14 @@
 #pragma once
 // The level-end hole: the "Finish" trigger the character must reach; in some levels it also
-// sucks nearby bodies in.
+// sucks the character in.
 #include "engine/core/Component.h"
+
+class SuckManager;
 
 class LevelEndHole : public Engine::Component {
 public:
-    bool isSucking = false;  ///< set by the level at every reset
+    Engine::Ref<SuckManager> suckManager;
 
-    void ConfigHole(bool sucking);
+    /// Configures the hole for a level: sucking or not, with nothing in range.
+    void ConfigHole(bool isSucking);
 };

@@ -5,12 +5,14 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Outline.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
+#include "game/mergetower/MergeTowerManager.h"
 #include "game/sdk/EventContrl.h"
 #include "game/sdk/SdkController.h"
 
@@ -54,7 +56,12 @@ void CamManager::Turn(Engine::Vector3 euler, bool sine) {
 void CamManager::OnOnGamePhaseChange(GamePhase phase) {
     if (auto* sound = Quillmoor::SoundManager::instance_sound)
         sound->Play(Enums::SoundId::点击按钮);
-    if (Engine::TweenAnimation* anim = outlineAnimator) anim->SetEnabled(false);
+    if (Engine::TweenAnimation* anim = outlineAnimator) {
+        anim->SetEnabled(false);
+        // The pulse stops wherever it stood; the rims seen outside a level (the shop's slots)
+        // keep the width they were designed with.
+        Engine::Outline::widthScale = 1.0f;
+    }
     GameManager* gm = GameManager::I;
     switch (phase) {
         case GamePhase::Menu:
@@ -95,8 +102,10 @@ void CamManager::FixedUpdate() {
     if (gm->isBonusLevel && gm->currentGamePhase == GamePhase::Game)
         if (PlayerManager* bonus = gm->bonusChar)
             targetPos = bonus->transform()->position() - 3.0f * Engine::Vector3::up();
-    // In the merge tower the rig follows the tower's current floor
-    // (MergeTowerManager.currentCamPos) once the tower exists.
+    // In the merge tower the rig follows the tower's current floor, down to the next one after a
+    // break.
+    if (gm->currentGamePhase == GamePhase::MergeTower)
+        if (const MergeTowerManager* tower = MergeTowerManager::I) targetPos = tower->currentCamPos;
 }
 
 UPFLOAT_REGISTER(CamManager, "CamManager") {

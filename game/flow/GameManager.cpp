@@ -15,6 +15,7 @@
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CurrencyManager.h"
 #include "game/flow/GlobalGameManager.h"
+#include "game/flow/LevelChoice.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/ReviewController.h"
 #include "game/flow/SaveLoad.h"
@@ -64,6 +65,7 @@ void GameManager::Start() {
         ads.onRewardedVideoOpened.Add(this, [this] { OnRewardedVideoOpened(); });
         ads.onRewardedVideoClosed.Add(this, [this] { OnRewardedVideoClosed(); });
     }
+    if (SaveLoad::I) startChosenLevel_ = LevelChoice::Apply(*this, SaveLoad::I->playerProgress);
     ConfigCharModel();
     OpenLevel();
 }
@@ -87,6 +89,7 @@ void GameManager::StartLevel() {
     SetPuppetPositions();
     GoldCollectedThisLevel = 0;
     ChangeGameState(GamePhase::Game);
+    LevelChoice::LevelStarted();
 }
 
 void GameManager::CheckIfThisIsBonusLevel() {
@@ -107,9 +110,11 @@ void GameManager::CheckIfThisIsBonusLevel() {
 }
 
 void GameManager::SetPuppetPositions() {
-    if (player0) player0->transform()->SetPosition(player0StartPos);
-    if (player1) player1->transform()->SetPosition(player1StartPos);
-    if (bonusChar) bonusChar->transform()->SetPosition(bonusCharStartPos);
+    // Parked in their designed pose at rest, so whatever a level did to them they settle on the
+    // hidden floors of the rest positions and sleep there.
+    if (player0) player0->Park(player0StartPos);
+    if (player1) player1->Park(player1StartPos);
+    if (bonusChar) bonusChar->Park(bonusCharStartPos);
     LevelData* level = currentLevel;
     if (!level) return;
     Engine::Transform* start0 = level->player0StartPos;
@@ -300,6 +305,12 @@ void GameManager::OpenLevelManual() {
 }
 
 void GameManager::Update() {
+    // A level chosen on the command line starts in the first frame, once every listener of the
+    // scene has subscribed.
+    if (startChosenLevel_) {
+        startChosenLevel_ = false;
+        StartLevel();
+    }
     if (currentGamePhase == GamePhase::Game) {
         timeSinceLevelStart += Engine::Time::deltaTime;
         timeSinceLastInGameInter += Engine::Time::deltaTime;

@@ -87,4 +87,6 @@ private:
     /// Opens a fresh instance of the template at `path`; false when there is none.
     bool OpenTemplate(const std::string& path, bool reset);
     void DestroyCurrentLevel();
+
+    bool startChosenLevel_ = false;  ///< a level chosen for this run waits for the first frame
 };

@@ -1,6 +1,7 @@
 #include "game/flow/MergeTowerSave.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/serial/Record.h"
 #include "game/flow/StoredRecord.h"
@@ -18,7 +19,7 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
         m.toolInUse = 0;
     }
     // The tower has floors 0 to 8, and counts of puppets are never negative; a damaged record
-    // is clamped into range (the tower's own rules cap the total).
+    // is clamped into range.
     if (m.CurrentFloor < 0 || m.CurrentFloor > MaxFloor) {
         const int clamped = std::clamp(m.CurrentFloor, 0, MaxFloor);
         repairs.push_back("CurrentFloor: " + std::to_string(m.CurrentFloor) +
@@ -36,5 +37,20 @@ MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
                               "]: " + std::to_string(m.TowerPuppetsAmount[i]) + " is below 0");
             m.TowerPuppetsAmount[i] = 0;
         }
+    // Every stored puppet is spawned when the tower opens: a record asking for more than the
+    // floor holds would bury the tower. The lowest values go first, so progress is kept.
+    int64_t total = 0;
+    for (int count : m.TowerPuppetsAmount) total += std::max(count, 0);
+    if (total > MaxTowerPuppets) {
+        int64_t excess = total - MaxTowerPuppets;
+        for (int& count : m.TowerPuppetsAmount) {
+            const int64_t cut = std::min<int64_t>(std::max(count, 0), excess);
+            count -= static_cast<int>(cut);
+            excess -= cut;
+        }
+        repairs.push_back("TowerPuppetsAmount: " + std::to_string(total) +
+                          " puppets is more than the tower holds, cut to " +
+                          std::to_string(MaxTowerPuppets));
+    }
     return m;
 }

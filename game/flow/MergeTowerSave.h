@@ -9,6 +9,8 @@ struct MergeTowerSave {
     static constexpr size_t TowerValueCount = 15;
     static constexpr size_t ToolCount = 9;
     static constexpr int MaxFloor = 8;  ///< the tower's floors are 0 to 8
+    /// Most puppets the tower's floor holds at once; a record asking for more is cut down.
+    static constexpr int MaxTowerPuppets = 40;
 
     int CurrentFloor = 0;
     int PuppetAmount = 0;  ///< puppets won in levels and not yet sent into the tower

@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/LevelChoice.h"
 
 using Engine::PlayerPrefs;
 
@@ -22,7 +23,9 @@ void SaveLoad::Update() {
 }
 
 void SaveLoad::SaveToJson() {
-    PlayerPrefs::SetString(playerSaveName, playerProgress.ToJson());
+    PlayerProgress toStore = playerProgress;
+    LevelChoice::KeepStoredProgress(toStore);
+    PlayerPrefs::SetString(playerSaveName, toStore.ToJson());
     PlayerPrefs::SetString(mergeContentSaveName, mergeTowerSave.ToJson());
     PlayerPrefs::Save();
 }

@@ -2,4 +2,6 @@
 
 #include "engine/core/Reflect.h"
 
-UPFLOAT_REGISTER(Clickable, "Clickable") {}
+UPFLOAT_REGISTER(Clickable, "Clickable") {
+    t.Handler("OnClickThis", &Clickable::OnClickThis);
+}

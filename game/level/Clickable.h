@@ -5,5 +5,6 @@
 
 class Clickable : public Engine::Component {
 public:
+    /// What the prop does when tapped; nothing for a plain clickable prop.
     virtual void OnClickThis() {}
 };

@@ -90,6 +90,30 @@ struct SpriteBatch {
     bool additive = false;
 };
 
+struct LightParams {
+    Color color = Light::Defaults::color, ambientSky = Light::Defaults::ambientSky,
+          ambientGround = Light::Defaults::ambientGround;
+    float intensity = Light::Defaults::intensity, shadowStrength = Light::Defaults::shadowStrength,
+          ambientIntensity = Light::Defaults::ambientIntensity;
+    bool shadows = true;
+    Vector3 dir = Light::Defaults::direction.normalized();
+};
+
+LightParams ReadLight() {
+    LightParams L;
+    if (Light* light = Light::main()) {
+        L.color = light->color;
+        L.ambientSky = light->ambientSky;
+        L.ambientGround = light->ambientGround;
+        L.intensity = light->intensity;
+        L.shadowStrength = light->shadowStrength;
+        L.ambientIntensity = light->ambientIntensity;
+        L.shadows = light->shadows;
+        if (light->direction().sqrMagnitude() > 1e-6f) L.dir = light->direction().normalized();
+    }
+    return L;
+}
+
 struct DrawItem {
     MeshRenderer* renderer;
     const Mesh* mesh;
@@ -233,6 +257,53 @@ struct GLBackend::Impl {
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    /// The lit program with the camera and light set; depth test and writes on, back faces culled.
+    void BeginLit(const Matrix4x4& viewProj, Vector3 camPos, const LightParams& L, bool shadows,
+                  const Matrix4x4& lightVP, float texelWorld) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
+        glUseProgram(lit.id);
+        SetMat4(lit["uViewProj"], viewProj);
+        SetMat4(lit["uLightViewProj"], lightVP);
+        glUniform1f(lit["uNormalBias"], texelWorld * 1.5f);
+        SetVec3(lit["uLightDir"], L.dir);
+        SetVec3(lit["uLightColor"], Linear(L.color) * L.intensity);
+        SetVec3(lit["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
+        SetVec3(lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
+        glUniform1f(lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
+        glUniform1i(lit["uShadows"], shadows ? 1 : 0);
+        glUniform2f(lit["uShadowTexel"], 1.0f / ShadowSize, 1.0f / ShadowSize);
+        SetVec3(lit["uCameraPos"], camPos);
+        glUniform1i(lit["uTexture"], 0);
+        glUniform1i(lit["uShadowMap"], 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void DrawLit(const DrawItem& d, RenderStats& stats) {
+        const Material& mat = d.renderer->material;
+        GpuMesh& g = Upload(*d.mesh);
+        SetMat4(lit["uModel"], d.model);
+        SetMat3(lit["uNormalMat"], d.model);
+        SetColor(lit["uColor"], mat.color);
+        glUniform3f(lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
+        glUniform1f(lit["uSmoothness"], mat.smoothness);
+        glUniform1i(lit["uUnlit"], mat.unlit ? 1 : 0);
+        glUniform1i(lit["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
+        GLuint tex = Texture(mat.texture);
+        glUniform1i(lit["uHasTexture"], tex != white ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshes;
     }
 
     void ResizeScene(int w, int h) {
@@ -436,7 +507,7 @@ void GLBackend::DrawScene() {
     s.transparent.clear();
     Vector3 bmin{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, bmax = -bmin;
     for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
-        if (r->IsDestroyed()) continue;
+        if (r->IsDestroyed() || !cam->cullingMask.Contains(r->gameObject()->layer)) continue;
         const Mesh& m = ProceduralMesh(r->meshKey());
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
@@ -455,25 +526,7 @@ void GLBackend::DrawScene() {
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
     // Light and shadow map
-    struct {
-        Color color = Light::Defaults::color, ambientSky = Light::Defaults::ambientSky,
-              ambientGround = Light::Defaults::ambientGround;
-        float intensity = Light::Defaults::intensity,
-              shadowStrength = Light::Defaults::shadowStrength,
-              ambientIntensity = Light::Defaults::ambientIntensity;
-        bool shadows = true;
-        Vector3 dir = Light::Defaults::direction.normalized();
-    } L;
-    if (Light* light = Light::main()) {
-        L.color = light->color;
-        L.ambientSky = light->ambientSky;
-        L.ambientGround = light->ambientGround;
-        L.intensity = light->intensity;
-        L.shadowStrength = light->shadowStrength;
-        L.ambientIntensity = light->ambientIntensity;
-        L.shadows = light->shadows;
-        if (light->direction().sqrMagnitude() > 1e-6f) L.dir = light->direction().normalized();
-    }
+    const LightParams L = ReadLight();
     const Vector3 lightDir = L.dir;
     const bool shadows = L.shadows && L.shadowStrength > 0 && bmin.x <= bmax.x;
     Matrix4x4 lightVP;
@@ -508,48 +561,9 @@ void GLBackend::DrawScene() {
     }
 
     // Lit meshes
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
-    glUseProgram(s.lit.id);
-    SetMat4(s.lit["uViewProj"], viewProj);
-    SetMat4(s.lit["uLightViewProj"], lightVP);
-    glUniform1f(s.lit["uNormalBias"], texelWorld * 1.5f);
-    SetVec3(s.lit["uLightDir"], lightDir);
-    SetVec3(s.lit["uLightColor"], Linear(L.color) * L.intensity);
-    SetVec3(s.lit["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
-    SetVec3(s.lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
-    glUniform1f(s.lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
-    glUniform1i(s.lit["uShadows"], shadows ? 1 : 0);
-    glUniform2f(s.lit["uShadowTexel"], 1.0f / ShadowSize, 1.0f / ShadowSize);
-    SetVec3(s.lit["uCameraPos"], camPos);
-    glUniform1i(s.lit["uTexture"], 0);
-    glUniform1i(s.lit["uShadowMap"], 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    glActiveTexture(GL_TEXTURE0);
+    s.BeginLit(viewProj, camPos, L, shadows, lightVP, texelWorld);
 
-    auto drawLit = [&](const DrawItem& d) {
-        const Material& mat = d.renderer->material;
-        GpuMesh& g = s.Upload(*d.mesh);
-        SetMat4(s.lit["uModel"], d.model);
-        SetMat3(s.lit["uNormalMat"], d.model);
-        SetColor(s.lit["uColor"], mat.color);
-        glUniform3f(s.lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
-        glUniform1f(s.lit["uSmoothness"], mat.smoothness);
-        glUniform1i(s.lit["uUnlit"], mat.unlit ? 1 : 0);
-        glUniform1i(s.lit["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
-        GLuint tex = s.Texture(mat.texture);
-        glUniform1i(s.lit["uHasTexture"], tex != s.white ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.meshes;
-    };
+    auto drawLit = [&](const DrawItem& d) { s.DrawLit(d, stats_); };
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) drawLit(d);
 
@@ -651,7 +665,9 @@ void GLBackend::DrawScene() {
     };
 
     for (LineRenderer* line : EnabledList<LineRenderer>::Items()) {
-        if (line->IsDestroyed() || line->positionCount() < 2) continue;
+        if (line->IsDestroyed() || line->positionCount() < 2 ||
+            !cam->cullingMask.Contains(line->gameObject()->layer))
+            continue;
         beginBatch(2, 0, false);
         const int n = line->positionCount();
         const Color tint = line->material.color;
@@ -673,7 +689,8 @@ void GLBackend::DrawScene() {
 
     s.systems.clear();
     for (ParticleSystem* p : EnabledList<ParticleSystem>::Items())
-        if (!p->IsDestroyed() && p->particleCount() > 0)
+        if (!p->IsDestroyed() && p->particleCount() > 0 &&
+            cam->cullingMask.Contains(p->gameObject()->layer))
             s.systems.push_back({Vector3::Dot(p->transform()->position() - camPos, camFwd), p});
     std::sort(s.systems.begin(), s.systems.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -697,7 +714,9 @@ void GLBackend::DrawScene() {
 
     Font* font = nullptr;
     for (TextMesh* t : EnabledList<TextMesh>::Items()) {
-        if (t->IsDestroyed() || t->text.empty()) continue;
+        if (t->IsDestroyed() || t->text.empty() ||
+            !cam->cullingMask.Contains(t->gameObject()->layer))
+            continue;
         float tw, th;
         if (!t->Layout(s.quads, tw, th)) continue;
         font = Font::Default();
@@ -757,6 +776,59 @@ void GLBackend::DrawScene() {
         }
     }
     leave();
+}
+
+void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) {
+    Impl& s = *impl_;
+    if (viewport.w <= 0 || viewport.h <= 0 || clip.w <= 0 || clip.h <= 0) return;
+    glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x, clip.y, clip.w, clip.h);
+    // The view stands on the UI under it, not in the world's depth.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    const Matrix4x4 viewProj =
+        cam.ProjectionFor(static_cast<float>(viewport.w) / static_cast<float>(viewport.h)) *
+        cam.worldToCameraMatrix();
+    const Vector3 camPos = cam.transform()->position();
+    const Vector3 camFwd = cam.transform()->rotation() * Vector3::forward();
+    s.opaque.clear();
+    s.transparent.clear();
+    for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
+        if (r->IsDestroyed() || !cam.cullingMask.Contains(r->gameObject()->layer)) continue;
+        const Mesh& m = ProceduralMesh(r->meshKey());
+        Matrix4x4 model = r->meshToWorldMatrix();
+        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
+        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
+        (r->material.transparent ? s.transparent : s.opaque).push_back(item);
+    }
+    std::sort(s.opaque.begin(), s.opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(s.transparent.begin(), s.transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    // Models in the UI get the world's light but no shadows: the shadow map is the world's.
+    s.BeginLit(viewProj, camPos, ReadLight(), false, Matrix4x4::identity(), 0.02f);
+    glDisable(GL_BLEND);
+    for (const DrawItem& d : s.opaque) s.DrawLit(d, stats_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& d : s.transparent) s.DrawLit(d, stats_);
+
+    // Back to the state the overlays were handed.
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, std::max(1, Screen::width), std::max(1, Screen::height));
 }
 
 void GLBackend::Present() {

@@ -11,6 +11,7 @@
 namespace Engine {
 
 struct Mesh;
+class Camera;
 class GLBackend {
 public:
     GLBackend();
@@ -18,6 +19,8 @@ public:
     bool Init(std::string& error);
     void DrawScene();
     void Present();
+    /// Meshes on the camera's layers through its projection fitted to `viewport`, inside `clip`.
+    void DrawView(const Camera& cam, PixelRect viewport, PixelRect clip);
     const RenderStats& stats() const { return stats_; }
     bool gles() const { return gles_; }
     int samples() const { return samples_; }

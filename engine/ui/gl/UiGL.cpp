@@ -5,6 +5,7 @@
 // become textures on first use; a page is uploaded again when its version changes.
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -96,31 +97,77 @@ public:
         if (failed_) return;
         if (!ready_ && !Init()) return;
         Ui::BuildMesh(mesh_);
-        if (mesh_.vertices.empty()) return;
+        uploaded_ = false;
 
+        if (mesh_.vertices.empty() && mesh_.views.empty()) return;
+
+        size_t nextView = 0;
+        bool bound = false;
+        for (size_t i = 0; i <= mesh_.batches.size(); ++i) {
+            // Views recorded before batch i are drawn between batch i - 1 and batch i.
+            for (; nextView < mesh_.views.size() && mesh_.views[nextView].batch <= i; ++nextView) {
+                if (bound) Unbind();
+                bound = false;
+                const UiViewPass& v = mesh_.views[nextView];
+                Renderer::DrawView(*v.camera, Pixels(v.viewport), Pixels(v.clip));
+            }
+            if (i == mesh_.batches.size()) break;
+            const UiBatch& b = mesh_.batches[i];
+            if (b.count == 0) continue;
+            if (!bound) {
+                Bind();
+                bound = true;
+            }
+            if (b.clipped) {
+                const PixelRect c = Pixels(b.clip);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.x, c.y, c.w, c.h);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        }
+        if (bound) Unbind();
+    }
+
+    /// The program, the vertex stream with this frame's mesh, texture unit 0.
+    void Bind() {
         glUseProgram(program_);
         glUniform2f(screenLoc_, static_cast<float>(Screen::width),
                     static_cast<float>(Screen::height));
         glUniform1i(textureLoc_, 0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        const size_t bytes = mesh_.vertices.size() * sizeof(UiVertex);
-        if (bytes > capacity_) {
-            capacity_ = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr,
-                         GL_STREAM_DRAW);
+        if (!uploaded_) {
+            const size_t bytes = mesh_.vertices.size() * sizeof(UiVertex);
+            if (bytes > capacity_) {
+                capacity_ = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr,
+                             GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                            mesh_.vertices.data());
+            uploaded_ = true;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
-        for (const UiBatch& b : mesh_.batches) {
-            if (b.count == 0) continue;
-            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-        }
-        // Leave the state the renderer handed over.
+    }
+
+    /// Leaves the state the renderer handed over.
+    static void Unbind() {
+        glDisable(GL_SCISSOR_TEST);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindVertexArray(0);
         glUseProgram(0);
+    }
+
+    /// Whole pixels covering a rect.
+    static PixelRect Pixels(Rect r) {
+        const int x0 = static_cast<int>(std::floor(r.xMin())),
+                  y0 = static_cast<int>(std::floor(r.yMin()));
+        const int x1 = static_cast<int>(std::ceil(r.xMax())),
+                  y1 = static_cast<int>(std::ceil(r.yMax()));
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     /// Drops GL names without deleting them (their context is gone).
@@ -231,7 +278,7 @@ private:
     size_t capacity_ = 0;
     std::map<int, Texture> pages_;
     std::map<uint64_t, Texture> sprites_;
-    bool ready_ = false, failed_ = false;
+    bool ready_ = false, failed_ = false, uploaded_ = false;
 };
 
 UiGL& Backend() {

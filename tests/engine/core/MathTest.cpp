@@ -90,5 +90,20 @@ TEST(MathTest, PerlinNoiseIsSmoothAndClamped) {
     }
 }
 
+TEST(MathTest, PerlinNoiseAtDoubleCoordinatesRepeatsAndKeepsFineStepsFarOut) {
+    // One period away the double noise samples the same point as the float noise near 0.
+    for (double x : {0.37, 12.5, 200.75})
+        EXPECT_EQ(Mathf::PerlinNoise(x - 40 * Mathf::NoisePeriod, 3.0),
+                  Mathf::PerlinNoise(static_cast<float>(x), 3.0f));
+    // Near -10000 a float coordinate moves in steps of about 0.001: advancing by a tenth of
+    // that leaves the float noise unchanged, while the double noise follows.
+    const double far = -9999.6543;
+    const double step = 0.0001;
+    const float f0 = Mathf::PerlinNoise(static_cast<float>(far), 3.0f);
+    const float f1 = Mathf::PerlinNoise(static_cast<float>(far + step), 3.0f);
+    EXPECT_EQ(f0, f1);
+    EXPECT_NE(Mathf::PerlinNoise(far, 3.0), Mathf::PerlinNoise(far + step, 3.0));
+}
+
 }  // namespace
 }  // namespace Engine

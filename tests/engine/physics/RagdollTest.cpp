@@ -1,5 +1,6 @@
 // The ragdoll template: it lands, settles, hangs from a pull and is dragged around while every
-// joint holds; runs repeat bit for bit; contacts between its parts reach the root with both parts.
+// joint holds; rescaled as a whole it keeps its new size and holds together; runs repeat bit for
+// bit; contacts between its parts reach the root with both parts.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,61 @@ TEST_F(RagdollTest, BlownUpByABombItFliesAndStaysInOnePiece) {
     EXPECT_LT(end.separation, 0.01f);
     EXPECT_LT(end.angle, 3.0f);
     EXPECT_LT(end.speed, 0.5f) << "comes to rest again";
+}
+
+TEST_F(RagdollTest, RescaledAfterItsJointsAreBuiltItKeepsItsNewSizeAndHoldsTogetherAtRest) {
+    struct Case {
+        const char* name;
+        float from, to;
+    };
+    const Case cases[] = {{"grown", 1.3f, 2.7f}, {"shrunk", 2.7f, 1.3f}, {"grown from 1", 1, 1.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Floor();
+        // Lying on its back, so the pose it is put back in is one it can rest in.
+        GameObject* r = Spawn({0, 0.12f * c.from, 0}, Quaternion::Euler({-90, 0, 0}));
+        ASSERT_NE(r, nullptr);
+        r->transform()->SetLocalScale(Vector3::one() * c.from);
+        std::vector<Transform*> parts;
+        std::vector<Vector3> rest;
+        std::vector<Quaternion> restTurn;
+        for (Transform* t : r->transform()->children()) {
+            parts.push_back(t);
+            rest.push_back(t->localPosition());
+            restTurn.push_back(t->localRotation());
+        }
+        Steps(60);  // joints built at the first size, the ragdoll slumped on the floor
+        // Put it back in its template pose at the new size, as a pooled puppet is respawned.
+        r->transform()->SetLocalScale(Vector3::one() * c.to);
+        r->transform()->SetPosition({0, 0.12f * c.to, 0});
+        for (size_t k = 0; k < parts.size(); ++k) {
+            parts[k]->SetLocalPosition(rest[k]);
+            parts[k]->SetLocalRotation(restTurn[k]);
+            if (auto* rb = parts[k]->GetComponent<Rigidbody>()) {
+                rb->SetVelocity(Vector3::zero());
+                rb->SetAngularVelocity(Vector3::zero());
+            }
+        }
+        Steps(1);
+        const Worst first = Measure(r);
+        const float headToPelvis = Vector3::Distance(Part(r, "Head")->transform()->position(),
+                                                     Part(r, "Pelvis")->transform()->position());
+        Steps(300);
+        const Worst end = Measure(r);
+        EXPECT_LT(first.separation, 0.02f * c.to) << "the joints sit where the new size puts them";
+        EXPECT_LT(first.speed, 2.0f) << "nothing is flung out by anchors left at the old size";
+        EXPECT_NEAR(headToPelvis, (1.215f - 0.7f) * c.to, 0.03f * c.to);
+        EXPECT_LT(end.separation, 0.01f * c.to);
+        EXPECT_LT(end.angle, 3.0f);
+        EXPECT_LT(end.speed, 0.05f) << "at rest";
+        // Every part stays joined to its neighbour at the new size: the limbs do not collapse
+        // onto the old anchors.
+        const Vector3 hand = Part(r, "LowerArmL")->transform()->position();
+        const Vector3 chest = Part(r, "Torso")->transform()->position();
+        EXPECT_GT(Vector3::Distance(hand, chest), 0.15f * c.to);
+        EXPECT_LT(Vector3::Distance(hand, chest), 0.7f * c.to);
+    }
 }
 
 TEST_F(RagdollTest, TwoRunsAreBitIdentical) {

@@ -70,7 +70,8 @@ Vector2 BalloonScene::Screen(Vector3 world) {
 
 Vector2 BalloonScene::FingerFor(Vector3 world) {
     Vector2 s = Screen(world);
-    s.y -= static_cast<float>(BalloonManager::OffsetPixels(Engine::Screen::height));
+    // One eighth of the screen height in whole pixels, worked out here and not by the game.
+    s.y -= static_cast<float>(Engine::Screen::height / 8);
     return s;
 }
 

@@ -251,8 +251,10 @@ TEST_F(BalloonScene, AimScriptsBothSchemesAndLogsAToolWithoutAButton) {
     };
     for (Bad bad : {Bad{R"({"tool": "sideways", "at": [0, 0, 0]})", "\"tool\" of an aim"},
                     Bad{R"({"tool": "up", "at": [0, 0]})", "\"at\" of an aim"},
+                    Bad{R"({"tool": "up", "at": [1e300, 0, 0]})", "\"at\" of an aim"},
                     Bad{R"({"tool": "up"})", "needs \"tool\" and \"at\""},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": -1})", "\"seconds\""},
+                    Bad{R"({"tool": "up", "at": [0, 0, 0], "seconds": 1e30})", "\"seconds\""},
                     Bad{R"({"tool": "up", "at": [0, 0, 0], "speed": 2})", "unknown aim field"}}) {
         Engine::Script script;
         std::string error;

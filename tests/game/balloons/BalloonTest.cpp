@@ -201,6 +201,14 @@ TEST_F(BalloonScene, LevelStartAndEndPopEveryLivingBalloon) {
     for (GamePhase p : {GamePhase::Menu, GamePhase::Shop, GamePhase::MergeTower})
         gm().ChangeGameState(p);
     EXPECT_TRUE(kept->isAlive);
+
+    // Attached and the level restarted before the balloon's first frame (a script's call right
+    // after a release): it pops all the same.
+    Balloon* fresh =
+        Attach(FreeBody(Far + Vector3{0, 30, 0}), ToolType::Up, Far + Vector3{0, 30, 0});
+    gm().StartLevel();
+    EXPECT_FALSE(fresh->isAlive);
+    EXPECT_FALSE(kept->isAlive);
 }
 
 TEST_F(BalloonScene, AnAttachedBalloonPutsNoContactForceOnItsOwnBody) {

@@ -10,10 +10,11 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CamManager.h"
-#include "tests/game/flow/GameFlowFixture.h"
+#include "tests/support/GameFlowFixture.h"
 
 namespace GameFlowTesting {
 namespace {
@@ -99,8 +100,14 @@ TEST_F(CamManagerTest,
     ExpectEuler({9, 0, 0});
     EXPECT_EQ(Clicks(), 2);
     EXPECT_TRUE(pulse->enabled());
+    Seconds(0.2);
+    EXPECT_GT(Engine::Outline::widthScale, 1.05f) << "the rims pulse while the level is played";
     gm().PlayerTouchedTheEnd();
     EXPECT_FALSE(pulse->enabled()) << "off at the level end";
+    EXPECT_FLOAT_EQ(Engine::Outline::widthScale, 1.0f)
+        << "rims seen after the level are not swollen";
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(Engine::Outline::widthScale, 1.0f);
     EXPECT_EQ(Clicks(), 3);
     EXPECT_EQ(Starts().size(), 2u);
 }
@@ -125,8 +132,9 @@ TEST_F(CamManagerTest, TheShopTurnsTheCameraAside_TheMenuTurnsItBack_AndSwitches
     std::vector<std::string> asks;
     for (const auto& r : Trace::Of("channel"))
         asks.push_back(r["op"].get<std::string>() + " " + r["placement"].get<std::string>());
-    EXPECT_EQ(asks,
-              (std::vector<std::string>{"openNativeWhenReady mini_video", "close mini_video"}));
+    // The screen manager's banner at start, then the menu's mini video and its close.
+    EXPECT_EQ(asks, (std::vector<std::string>{"open banner", "openNativeWhenReady mini_video",
+                                              "close mini_video"}));
     EXPECT_EQ(rig().target(), rig().home());
 }
 

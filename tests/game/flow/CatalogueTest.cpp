@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/LevelCatalogue.h"
-#include "tests/game/flow/GameFlowFixture.h"
+#include "tests/support/GameFlowFixture.h"
 
 namespace GameFlowTesting {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(GameFlow, CatalogueFaultsAreFound) {
     };
     const Case cases[] = {
         {"a name without a template", [](GameManager& g) { g.newLevelNumbers.push_back("L99"); },
-         "newLevelNumbers[3] \"L99\": no template Levels/L99"},
+         "\"L99\": no template Levels/L99"},
         {"an empty bonus catalogue", [](GameManager& g) { g.newBonusLevelNumbers.clear(); },
          "GameManager.newBonusLevelNumbers is empty"},
         {"bonus testing without its list",

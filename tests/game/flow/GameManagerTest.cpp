@@ -14,12 +14,13 @@
 #include "engine/render/Sky.h"
 #include "game/balloons/LevelEndHole.h"
 #include "game/balloons/PlayerManager.h"
+#include "game/balloons/SuckManager.h"
 #include "game/flow/EnviromentManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/ReviewController.h"
 #include "game/level/GemManager.h"
-#include "tests/game/flow/GameFlowFixture.h"
+#include "tests/support/GameFlowFixture.h"
 
 namespace GameFlowTesting {
 namespace {
@@ -75,9 +76,12 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     Strings kinds;
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
-    // The sounds: the level's one obstacle loses its highlight as the level ends, and the camera
-    // rig plays the click of the phase change, both before "final" goes out.
-    EXPECT_EQ(kinds, (Strings{"save", "haptic", "phase", "sound", "sound", "stat"}));
+    // The sounds before "final" goes out: one for each of the level's obstacles, whose highlight
+    // goes off as the level ends, and the camera rig's click of the phase change.
+    Strings expected{"save", "haptic", "phase"};
+    expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size() + 1, "sound");
+    expected.push_back("stat");
+    EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");
     const auto stat = Trace::Of("stat").at(0);
     EXPECT_EQ(stat["api"], "levelFinish");
@@ -171,18 +175,18 @@ TEST_F(GameFlow, BonusLevelsOfTheRewardedVideoVariantNeedTheVideo) {
 
 TEST_F(GameFlow, TwoCharacterLevelEndsAtTheSecondArrival) {
     OpenGameScene();
-    progress().currentLevel = 2;
+    progress().currentLevel = 4;
     gm().StartLevel();
-    ASSERT_EQ(LevelName(), "L3");
+    ASSERT_EQ(LevelName(), "L5");
     ASSERT_TRUE(gm().currentLevel->isTwoPlayer);
     EXPECT_EQ(gm().player1->transform()->position(),
               gm().currentLevel->player1StartPos->position());
     gm().PlayerTouchedTheEnd();
     EXPECT_EQ(gm().currentGamePhase, GamePhase::Game);
-    EXPECT_EQ(progress().currentLevel, 2);
+    EXPECT_EQ(progress().currentLevel, 4);
     gm().PlayerTouchedTheEnd();
     EXPECT_EQ(gm().currentGamePhase, GamePhase::End);
-    EXPECT_EQ(progress().currentLevel, 3);
+    EXPECT_EQ(progress().currentLevel, 5);
     EXPECT_EQ(SaveLoad::I->mergeTowerSave.PuppetAmount, 2);
     EXPECT_EQ(gm().puppetCollectedLastLevel, 2);
 }
@@ -222,13 +226,15 @@ TEST_F(GameFlow, SkipCountsTheLevelButNoPuppetsAndKeepsTheBonusFlag) {
 
 TEST_F(GameFlow, ReplayTemplateIsKeptUntilAWin) {
     OpenGameScene();
-    progress().currentLevel = 3;  // the catalogue holds 3 regular levels
-    gm().OpenLevel();             // the preview behind the menu
+    const int count = static_cast<int>(gm().newLevelNumbers.size());
+    progress().currentLevel = count;  // just past the catalogue
+    progress().wasLastLevelBonus = count % 5 == 0;  // its bonus level, if it has one, was played
+    gm().OpenLevel();                 // the preview behind the menu
     ASSERT_TRUE(gm().isThereRandomLevel);
     const std::string chosen = LevelName();
     const int index = gm().randomLevel;
     ASSERT_GE(index, 0);
-    ASSERT_LT(index, 3);
+    ASSERT_LT(index, count);
     gm().StartLevel();
     EXPECT_EQ(LevelName(), chosen);
     gm().OnClickRestart();
@@ -353,6 +359,8 @@ TEST_F(GameFlow, WornSkinPicksTheCharacterModels) {
 
 TEST_F(GameFlow, PropsStayFrozenBehindTheMenuAndMoveOnceTheLevelStarts) {
     OpenGameScene();
+    progress().currentLevel = 1;  // L2, whose crate waits in the air
+    gm().OpenLevel();
     LevelData& preview = *gm().currentLevel;
     ASSERT_FALSE(preview.obstacles.empty());
     const Engine::Vector3 designed = preview.obstacleStartPoses()[0];
@@ -363,35 +371,35 @@ TEST_F(GameFlow, PropsStayFrozenBehindTheMenuAndMoveOnceTheLevelStarts) {
     Engine::Rigidbody& prop = *gm().currentLevel->obstacles[0];
     EXPECT_FALSE(prop.isKinematic);
     Seconds(0.5);
-    EXPECT_LT(prop.transform()->position().y, designed.y - 0.1f);  // L1's prop falls onto the floor
+    EXPECT_LT(prop.transform()->position().y, designed.y - 0.1f);  // the crate falls onto the floor
 }
 
 TEST_F(GameFlow, ResetReturnsBodiesToTheirCreationPosesAtRestAndAppliesTheGravity) {
     OpenGameScene();
-    progress().currentLevel = 1;  // L2: gravity -3, a sucking hole
+    progress().currentLevel = 2;  // L3: weightless, gravity -2
     gm().StartLevel();
     LevelData& level = *gm().currentLevel;
-    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -3, 0));
-    EXPECT_TRUE(level.hole->isSucking);
+    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -2, 0));
+    EXPECT_EQ(level.hole->suckManager->isSucking, level.isSucking);
     ASSERT_FALSE(level.gems.empty());
     for (auto& body : level.obstacles) {
         body->SetPosition({0, -50, 0});  // fallen out of the level
         body->SetVelocity({0, -20, 0});
         body->SetAngularVelocity({1, 2, 3});
     }
-    level.gems[0]->isCollected = true;
-    level.gems[0]->gameObject()->SetActive(false);
+    level.gems[0]->isAlive = false;
+    level.gems[0]->mesh->SetActive(false);
     Engine::Physics::SetGravity({0, -9.81f, 0});
     level.ResetThis();
-    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -3, 0));
+    EXPECT_EQ(Engine::Physics::gravity(), Engine::Vector3(0, -2, 0));
     for (size_t i = 0; i < level.obstacles.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(level.obstacles[i]->transform()->position(), level.obstacleStartPoses()[i]);
         EXPECT_EQ(level.obstacles[i]->velocity(), Engine::Vector3());
         EXPECT_EQ(level.obstacles[i]->angularVelocity(), Engine::Vector3());
     }
-    EXPECT_FALSE(level.gems[0]->isCollected);
-    EXPECT_TRUE(level.gems[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(level.gems[0]->isAlive);
+    EXPECT_TRUE(level.gems[0]->mesh->activeSelf());
     for (size_t i = 0; i < level.obstacleOutlines.size(); ++i) {
         ASSERT_TRUE(level.obstacleOutlines[i]);
         EXPECT_FALSE(level.obstacleOutlines[i]->enabled());

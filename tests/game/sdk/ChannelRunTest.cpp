@@ -66,6 +66,7 @@ TEST(ChannelRun, ASucaiBuildAsksTheChannelForNoAdvertisement_AnOrdinaryBuildForE
     const Played ordinary = Play("");
     const Played sucai = Play("--channel sucai");
     EXPECT_EQ(ordinary.asks, (Strings{
+                                 "open banner",                     // the screens, at start
                                  "openNativeWhenReady mini_video",  // the menu
                                  "open exit_game",                  // the back key
                                  "close mini_video",

@@ -190,7 +190,10 @@ TEST_F(DebugConsolesTest, TheDeveloperPanelStartsTheLevelChosenAndFollowsTheCoun
     Click("DebugPanel/Window/DeveloperButton");
     ASSERT_TRUE(At("DeveloperPanel")->activeSelf());
     auto* levels = At("DeveloperPanel/Window/LevelDropDown")->GetComponent<Engine::Dropdown>();
-    EXPECT_EQ(levels->options, (std::vector<std::string>{"1", "2", "3"}));
+    std::vector<std::string> numbers;
+    for (size_t i = 1; i <= GameManager::I->levelNumbers.size(); ++i)
+        numbers.push_back(std::to_string(i));
+    EXPECT_EQ(levels->options, numbers);
     Click("DeveloperPanel/Window/LevelDropDown");
     Click(GameObject::FindByPath("DebugConsoles/LevelDropDown List/Item 1: 2"));
     EXPECT_EQ(counter(), 1);
@@ -198,7 +201,8 @@ TEST_F(DebugConsolesTest, TheDeveloperPanelStartsTheLevelChosenAndFollowsTheCoun
     EXPECT_EQ(levels->value, 1);
 
     // A counter past the catalogue shows as its place in the list.
-    SaveLoad::I->playerProgress.currentLevel = 7;
+    SaveLoad::I->playerProgress.currentLevel =
+        2 * static_cast<int>(GameManager::I->levelNumbers.size()) + 1;
     GameManager::I->StartLevel();
     EXPECT_EQ(levels->value, 1);
 

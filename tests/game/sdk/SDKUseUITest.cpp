@@ -174,6 +174,11 @@ TEST_F(SDKUseUITest, ChannelPredicatesFollowTheBuild_AndTheDebugButtonShowsInTes
             EXPECT_FALSE(line.empty());
         }
         if (c.test) {
+            // The exit panel's dim covers the button: a tap on it there reaches nothing.
+            TapOn("DebugButton");
+            EXPECT_FALSE(Shown("DebugPanel"));
+            EXPECT_TRUE(Shown("ExitPanel"));
+            SDKUseUI::Instance->SetexitPanelEnable(false);
             TapOn("DebugButton");
             EXPECT_TRUE(Shown("DebugPanel"));
             Trace::StartCapture();

@@ -1,4 +1,4 @@
-#include "tests/game/flow/GameFlowFixture.h"
+#include "tests/support/GameFlowFixture.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"

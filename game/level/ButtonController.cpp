@@ -1,0 +1,5 @@
+#include "game/level/ButtonController.h"
+
+#include "engine/core/Reflect.h"
+
+UPFLOAT_REGISTER(ButtonController, "ButtonController") {}

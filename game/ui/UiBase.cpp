@@ -1,0 +1,5 @@
+#include "game/ui/UiBase.h"
+
+#include "engine/core/Reflect.h"
+
+UPFLOAT_REGISTER(UiBase, "UiBase") {}

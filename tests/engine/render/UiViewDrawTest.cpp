@@ -1,0 +1,79 @@
+// A camera view inside the UI, drawn on a real GL context: its models show inside the view's
+// rect and nowhere else, over the UI before it and under the UI after it, and the main camera
+// leaves their layer out.
+#include <gtest/gtest.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModelView.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+using UiViewDrawTest = RenderTest;
+
+GameObject* Rect(const char* name, GameObject* parent, Vector2 size, Vector2 pos) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetAnchorsAndSize({0.5f, 0.5f}, size);
+    rt->SetAnchoredPosition(pos);
+    return go;
+}
+
+TEST_F(UiViewDrawTest, ModelsShowOnlyInsideTheirViewBetweenTheUiAroundIt) {
+    if (!openError.empty()) GTEST_SKIP() << openError;
+    constexpr int UiLayer = 5;
+    Camera* main = MakeCamera();
+    main->cullingMask = LayerMask(~(1 << UiLayer));
+    // A big red cube far below the world on the UI layer, seen by its own orthographic camera.
+    MeshRenderer* cube =
+        MakeMesh("Cube", MeshShape::Box, {0, -100, 0}, {3, 3, 3}, {1, 0, 0, 1}, true);
+    cube->gameObject()->layer = UiLayer;
+    GameObject* camObj = GameObject::Create("ViewCamera");
+    camObj->transform()->SetPosition({0, -100, -10});
+    auto* viewCam = camObj->AddComponent<Camera>();
+    viewCam->orthographic = true;
+    viewCam->orthographicSize = 1;  // the cube fills the view
+    viewCam->cullingMask = LayerMask(1 << UiLayer);
+    viewCam->SetEnabled(false);
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    // Blue under the view, green over its right half. At 540x960 the canvas scale is 0.5.
+    Rect("Under", canvas, {600, 600}, {0, 0})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* view = Rect("View", canvas, {400, 400}, {0, 0});
+    view->AddComponent<UiModelView>()->camera = viewCam;
+    Rect("Over", canvas, {200, 400}, {100, 0})->AddComponent<Image>()->color = {0, 1, 0, 1};
+
+    Draw();
+    const float cx = 270, cy = 480;  // the screen centre
+    const Rgb inView = At(cx - 50, cy);
+    EXPECT_GT(inView.r, 200);
+    EXPECT_LT(inView.b, 60);
+    const Rgb over = At(cx + 50, cy);
+    EXPECT_GT(over.g, 200);
+    EXPECT_LT(over.r, 60);
+    const Rgb outside = At(cx - 125, cy);  // under-image, outside the 200 px view
+    EXPECT_GT(outside.b, 200);
+    EXPECT_LT(outside.r, 60);
+    // The main camera does not draw the cube's layer (it stands far below, out of its view
+    // anyway, so move it in front of the main camera to check).
+    cube->transform()->SetPosition({0, 0, 0});
+    camObj->transform()->SetPosition({0, 0, -10});
+    view->SetActive(false);
+    Rect("Clear", canvas, {10, 10}, {0, 0});
+    canvas->transform()->Find("Under")->gameObject()->SetActive(false);
+    canvas->transform()->Find("Over")->gameObject()->SetActive(false);
+    Draw();
+    EXPECT_LT(At(cx, cy).r, 100);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
