@@ -45,13 +45,24 @@ void DeveloperConsole::Start() {
     if (GameManager::I)
         GameManager::I->OnGamePhaseChange.Add(this,
                                               [this](GamePhase p) { OnOnGamePhaseChange(p); });
+    ShowCounter();
+}
+
+void DeveloperConsole::OnEnable() {
+    // Opened in the middle of a level, the list shows the level playing, so choosing it (or any
+    // other) is a change the list reports.
+    ShowCounter();
 }
 
 void DeveloperConsole::OnOnGamePhaseChange(GamePhase phase) {
-    if (phase != GamePhase::Game || !levelDropDown || !SaveLoad::I) return;
-    // An empty catalogue has no entry to show; the list stays empty.
+    if (phase == GamePhase::Game) ShowCounter();
+}
+
+void DeveloperConsole::ShowCounter() {
+    // An empty catalogue has no entry to show; the list stays empty. So does a list not filled
+    // yet (the panel is shown before its first start).
     const int n = LevelCount();
-    if (n == 0) return;
+    if (!levelDropDown || !SaveLoad::I || n == 0 || levelDropDown->options.empty()) return;
     const int counter = SaveLoad::I->playerProgress.currentLevel;
     levelDropDown->SetValueWithoutNotify(((counter % n) + n) % n);
 }

@@ -26,8 +26,11 @@ public:
     void Hide();
 
     void Start() override;
+    void OnEnable() override;
 
 private:
     void OnOnGamePhaseChange(GamePhase phase);
+    /// Shows the saved level counter's place in the level list (nothing with an empty list).
+    void ShowCounter();
     int LevelCount() const;
 };

@@ -2,6 +2,7 @@
 // pushes the character while no balloon is held, and the tool buttons stay out of it.
 #include <cmath>
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -56,6 +57,8 @@ TEST_F(DragAim, ATouchOnABalloonOnlyPopsItAndAPropBalloonCountsAsTheCharacters) 
     EXPECT_FALSE(v2->isBalloonSelected);  // let go
     Steps(40);
 
+    // A body behind the balloon on the touch's line, which the touch must not reach.
+    FreeBody(first->transform()->position() + v2->cam->transform()->forward() * 1.5f);
     Engine::Input::PushPointerDown(Screen(first->transform()->position()));
     Frames(1);
     EXPECT_FALSE(first->isAlive);

@@ -211,6 +211,27 @@ TEST_F(DebugConsolesTest, TheDeveloperPanelStartsTheLevelChosenAndFollowsTheCoun
     EXPECT_FALSE(GameManager::I->balloonsSelfExplode);
 }
 
+TEST_F(DebugConsolesTest, OpenedInALevelTheListShowsItSoTheFirstLevelCanBeChosen) {
+    Open(true);
+    SaveLoad::I->playerProgress.currentLevel = 2;
+    GameManager::I->StartLevel();
+    Frames(1);
+    for (int reopen = 0; reopen < 2; ++reopen) {  // the first opening starts the panel
+        Click("DebugButton");
+        Click("DebugPanel/Window/DeveloperButton");
+        auto* levels = At("DeveloperPanel/Window/LevelDropDown")->GetComponent<Engine::Dropdown>();
+        EXPECT_EQ(levels->value, 2) << reopen;
+        Click("DeveloperPanel/Window/LevelDropDown");
+        Click(GameObject::FindByPath("DebugConsoles/LevelDropDown List/Item 0: 1"));
+        EXPECT_EQ(counter(), 0) << reopen;
+        Click("DeveloperPanel/Window/CloseBtn");
+        ASSERT_FALSE(At("DeveloperPanel")->activeSelf());
+        SaveLoad::I->playerProgress.currentLevel = 2;
+        GameManager::I->StartLevel();
+        Frames(1);
+    }
+}
+
 TEST_F(DebugConsolesTest, WithAnEmptyCatalogueTheLevelListIsEmptyAndTheCounterStays) {
     Open(true);
     GameManager::I->levelNumbers.clear();
