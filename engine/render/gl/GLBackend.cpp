@@ -441,6 +441,24 @@ Matrix4x4 LightViewProjection(Vector3 dir, Vector3 centre, float radius) {
     return proj * view;
 }
 
+/// The state the UI and service overlays are drawn in, after a world pass: no buffers or
+/// textures bound, no depth or culling, alpha blending on.
+void HandBackOverlayState() {
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 }  // namespace
 
 void GLBackend::DrawScene() {
@@ -460,22 +478,6 @@ void GLBackend::DrawScene() {
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    auto leave = [&] {
-        glBindVertexArray(0);
-        glUseProgram(0);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    };
-
     // Sky
     if (RenderSettings::drawSky) {
         const Sky& sky = RenderSettings::skybox;
@@ -492,7 +494,7 @@ void GLBackend::DrawScene() {
         ++stats_.drawCalls;
     }
     if (!cam) {
-        leave();
+        HandBackOverlayState();
         return;
     }
 
@@ -775,7 +777,7 @@ void GLBackend::DrawScene() {
             ++stats_.drawCalls;
         }
     }
-    leave();
+    HandBackOverlayState();
 }
 
 void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) {
@@ -816,17 +818,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
     glDepthMask(GL_FALSE);
     for (const DrawItem& d : s.transparent) s.DrawLit(d, stats_);
 
-    // Back to the state the overlays were handed.
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    HandBackOverlayState();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, std::max(1, Screen::width), std::max(1, Screen::height));
 }
