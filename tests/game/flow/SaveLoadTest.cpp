@@ -226,6 +226,15 @@ TEST_F(SaveLoadTest, KilledWhileSavingEveryRestartFindsTheLastTracedSave) {
             PlayerPrefs::Close();
             continue;
         }
+        // A fresh install commits its two records one after the other; a kill between them
+        // leaves the tower record still to be made, which loses nothing. Every later save writes
+        // both in one transaction.
+        if (!PlayerPrefs::HasKey("MergeContentv1")) {
+            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(gem, 0);
+            PlayerPrefs::Close();
+            continue;
+        }
         std::vector<std::string> repairs;
         const PlayerProgress p =
             PlayerProgress::FromJson(PlayerPrefs::GetString("PlayerSaveV10"), repairs);

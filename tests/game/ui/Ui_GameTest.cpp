@@ -30,6 +30,12 @@ constexpr const char* Skip = "Game/SkipButton";
 bool Lit(int icon) {
     return Ui_Game::I->bonusProgressionIcons[static_cast<size_t>(icon)]->activeSelf();
 }
+/// The publishing SDK was told, since the capture started, that the level shown as `level` failed.
+bool ReportedLevelFailed(int level) {
+    for (const auto& r : Engine::Trace::Of("publishing"))
+        if (r.value("op", "") == "levelFailed" && r.value("level", 0) == level) return true;
+    return false;
+}
 float LocalX(const Engine::Ref<Engine::GameObject>& go) {
     return go->transform()->localPosition().x;
 }
@@ -236,10 +242,7 @@ TEST_F(Ui_GameTest, WithBonusLevelsByVideoTheBarNeverShowsAndTheOfferComesBefore
     Seconds(3);
     EXPECT_TRUE(gm().isBonusLevel);
     EXPECT_EQ(progress().currentLevel, 4);
-    bool failed = false;
-    for (const auto& r : Engine::Trace::Of("publishing"))
-        if (r.value("op", "") == "levelFailed" && r.value("level", 0) == 5) failed = true;
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(ReportedLevelFailed(5));
     EXPECT_FLOAT_EQ(ScaleOf(offer), 0);
     EXPECT_FALSE(game().popUpBg->raycastTarget);
 
@@ -311,10 +314,7 @@ TEST_F(Ui_GameTest, TheOlderMediationRewardsSkipOrBuyABonusLevel) {
     Seconds(7);
     EXPECT_TRUE(gm().isBonusLevel);
     EXPECT_EQ(progress().currentLevel, 4);
-    bool failed = false;
-    for (const auto& r : Engine::Trace::Of("publishing"))
-        if (r.value("op", "") == "levelFailed" && r.value("level", 0) == 5) failed = true;
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(ReportedLevelFailed(5));
 
     // Any other placement changes nothing.
     local->mediation().ShowRewardedVideo("Shop_Tool");
