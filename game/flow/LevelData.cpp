@@ -74,4 +74,6 @@ UPFLOAT_REGISTER(LevelData, "LevelData") {
     t.Field("gravity", &LevelData::gravity);
     t.Field("isSucking", &LevelData::isSucking);
     t.Field("isTwoPlayer", &LevelData::isTwoPlayer);
+    t.Field("boundsMin", &LevelData::boundsMin);
+    t.Field("boundsMax", &LevelData::boundsMax);
 }

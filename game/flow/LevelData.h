@@ -32,6 +32,10 @@ public:
     float gravity = -9.81f;  ///< vertical world gravity while this level is reset and played (m/s²)
     bool isSucking = false;
     bool isTwoPlayer = false;
+    /// World box no body of the level may leave while it is played (the level checker's bounds).
+    /// Both corners zero means the level gives none.
+    Engine::Vector3 boundsMin{};
+    Engine::Vector3 boundsMax{};
 
     /// Unfreezes the obstacles.
     void EnableLevel();
