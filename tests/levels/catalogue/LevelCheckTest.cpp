@@ -21,8 +21,9 @@ using Engine::Testing::UpfloatBinary;
 
 const nlohmann::json* FindGameManager(const nlohmann::json& objects) {
     for (const auto& obj : objects) {
-        for (const auto& c : obj.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "GameManager") return &c;
+        if (obj.contains("components"))
+            for (const auto& c : obj["components"])
+                if (c.value("type", "") == "GameManager") return &c;
         if (obj.contains("children"))
             if (const auto* found = FindGameManager(obj["children"])) return found;
     }
