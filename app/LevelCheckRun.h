@@ -1,7 +1,7 @@
 #pragma once
-// One level's run for the level checker (--check-report FILE with --level): the template's
-// content is looked at before the game boots, the level is watched from its start (its bodies
-// against its box and its walls, see LevelWatch), the run ends at the win, and what was found is
+// One level's run for the level checker (--check-report FILE with --level): the level is
+// watched from its start (its bodies against its box and its walls, see LevelWatch), the run
+// ends at the win, and what was found, with what is wrong with the template's content, is
 // written to FILE as one JSON object for the checker that started this process:
 //   {"level": "Levels/L1", "content": ["..."], "started": true, "won": true, "seconds": 3.4,
 //    "bodies": 12, "box": true, "escapes": [{"body", "seconds", "position"}], "thrown": [the same],
@@ -13,7 +13,7 @@ class LevelCheckRun {
 public:
     explicit LevelCheckRun(std::string level) : level_(std::move(level)) {}
 
-    /// Looks at the template (after the assets and the physics settings are set up).
+    /// Looks at the template (loaded by then, or loaded now).
     void CheckContent();
     /// The level entered phase Game: the watch starts.
     void LevelStarted();

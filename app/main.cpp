@@ -108,10 +108,7 @@ int main(int argc, char** argv) {
     if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
     std::optional<LevelCheckRun> check;
-    if (!opt.checkReport.empty()) {
-        check.emplace(opt.level);
-        check->CheckContent();
-    }
+    if (!opt.checkReport.empty()) check.emplace(opt.level);
     // A name stays right when the build list is reordered; an index is what a device build uses.
     const auto& scenes = SceneManager::BuildList();
     int sceneIndex = -1;
@@ -187,6 +184,9 @@ int main(int argc, char** argv) {
     }
     script.Stop();
     LevelChoice::onLevelStarted = nullptr;
+    // Looked at after the run, from the template the game loaded, so the run is the very one
+    // --level plays.
+    if (check) check->CheckContent();
     if (check && !check->Write(opt.checkReport, error)) {
         std::fprintf(stderr, "upfloat: %s\n", error.c_str());
         if (code == 0) code = 1;

@@ -77,23 +77,44 @@ TEST_F(LevelWatchTest, ABodyAtRestOnAWallOrMovedByCodeIsNoPass) {
     EXPECT_GT(ball_->position().x, 0.5f);
 }
 
-TEST_F(LevelWatchTest, ABodyOutsideTheBoxIsAnEscapeOnce) {
-    GameObject* level = Object("Level", {});
-    GameObject* extra = Object("Character", {0, 0, 0});
-    Ball(extra, 0.1f);
-    Rigidbody* character = Body(extra, 1.0f, false);
-    character->SetVelocity({0, 5, 0});  // 0.1 m a step: out of the box after 11
-    LevelWatch::Begin(*level, {character}, {-1, -1, -1}, {1, 1, 1});
-    Steps(10);
-    EXPECT_TRUE(LevelWatch::escapes().empty());
-    Steps(40);
-    ASSERT_EQ(LevelWatch::escapes().size(), 1u) << "each body once";
-    EXPECT_EQ(LevelWatch::escapes()[0].body, "Character");
-    EXPECT_GT(LevelWatch::escapes()[0].position.y, 1.0f);
-    EXPECT_NEAR(LevelWatch::escapes()[0].seconds, 0.22, 0.021);
-    LevelWatch::End();
-    Steps(5);
-    EXPECT_EQ(LevelWatch::escapes().size(), 1u) << "the findings stay after the watch";
+TEST_F(LevelWatchTest, ABodyOutsideTheBoxIsAnEscapeOnceUnlessAPropThrownOutOfThePlayPlane) {
+    struct Case {
+        const char* name;
+        bool character;
+        Vector3 velocity;  // 0.1 m a step: out of the box after 11
+        bool escape;
+    };
+    const Case cases[] = {
+        {"a character flying up", true, {0, 5, 0}, true},
+        {"a character thrown at the camera", true, {0, 0, -5}, true},
+        {"a prop flying up", false, {0, 5, 0}, true},
+        {"a prop thrown at the camera", false, {0, 0, -5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* level = Object("Level", {});
+        GameObject* obj = Object("Body", {0, 0, 0}, c.character ? nullptr : level->transform());
+        Ball(obj, 0.1f);
+        Rigidbody* body = Body(obj, 1.0f, false);
+        body->SetVelocity(c.velocity);
+        std::vector<Rigidbody*> characters;
+        if (c.character) characters.push_back(body);
+        LevelWatch::Begin(*level, characters, {-1, -1, -1}, {1, 1, 1});
+        Steps(10);
+        EXPECT_TRUE(LevelWatch::escapes().empty());
+        Steps(40);
+        const auto& found = c.escape ? LevelWatch::escapes() : LevelWatch::thrown();
+        ASSERT_EQ(found.size(), 1u) << "each body once";
+        EXPECT_EQ((c.escape ? LevelWatch::thrown() : LevelWatch::escapes()).size(), 0u);
+        EXPECT_EQ(found[0].body, c.character ? "Body" : "Level/Body");
+        EXPECT_GT(found[0].position.magnitude(), 1.0f);
+        EXPECT_NEAR(found[0].seconds, 0.22, 0.021);
+        LevelWatch::End();
+        Steps(5);
+        EXPECT_EQ(found.size(), 1u) << "the findings stay after the watch";
+        Object::DestroyImmediate(level);
+        if (c.character) Object::DestroyImmediate(obj);
+    }
 }
 
 }  // namespace
