@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Writes the catalogue levels that combine what the first levels taught (Levels/C*.json), the
+bonus levels (NewBonuses/G*.json) and the bonus-testing levels (BonusLevels/T*.json), each with
+its world box (boundsMin/boundsMax) set around its walls, hole and starts.
+
+Run from the source tree: tools/make_catalogue_levels.py. Edit the layouts here, not the JSON.
+Their solutions are written by hand in assets/solutions/.
+
+Everything in play stays within x -2.7..2.7, what the home camera shows on the tallest phones
+(1:2.5); the side walls' inner faces stand at x = ±2.8. The floor's top is at y = -3.
+"""
+import copy
+import json
+import os
+
+import make_element_levels as E
+from make_element_levels import block, compact, crate, gem, place
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SAND, SAND_BAND = E.LEDGE, E.LEDGE_BAND
+MINT, MINT_BAND = E.MINT, E.MINT_BAND
+SLATE, SLATE_BAND = "#B8C4D6", "#8E9BB0"
+DIRT, DIRT_BACK = "#C8935A", "#9C6B3F"
+INNER = 2.8  # inner face of the side walls
+
+
+def walls(top=6.4, bottom=-4.2, color=SAND, band=SAND_BAND):
+    return [block("WallL", -INNER - 1.0, -INNER, bottom, top, color, band),
+            block("WallR", INNER, INNER + 1.0, bottom, top, color, band)]
+
+
+def floor_with_hole(hx, top=-3.0, left=-INNER, right=INNER, depth=1.2, color=E.FLOOR,
+                    band=E.FLOOR_BAND):
+    """Floor slabs on both sides of the hole's 1.6 wide mouth at hx, and under the pit."""
+    out = []
+    if hx - 0.8 > left + 0.05:
+        out.append(block("FloorL", left, hx - 0.8, top - depth, top, color, band))
+    if hx + 0.8 < right - 0.05:
+        out.append(block("FloorR", hx + 0.8, right, top - depth, top, color, band))
+    return out
+
+
+def dirt_bridge(x, y):
+    """Two dirt pieces side by side, a shelf the bomb blows away, on a dirt plate behind."""
+    out = [{"name": "DirtWall", "layer": "DirtWall", "transform": {"position": [x, y, 0.7]},
+            "components": [{"type": "BoxCollider", "size": [1.6, 1.0, 0.2]},
+                           {"type": "MeshRenderer", "mesh": "box", "size": [1.6, 1.0, 0.2],
+                            "material": {"color": DIRT_BACK, "smoothness": 0.05}}]}]
+    for i, dx in enumerate((-0.25, 0.25)):
+        out.append(dirt_piece(f"Dirt{i}", f"dirt{i}", x + dx, y))
+    return out
+
+
+def dirt_piece(name, ident, x, y):
+    return {"name": name, "id": ident, "layer": "DirtParts",
+            "transform": {"position": [round(x, 3), round(y, 3), 0]},
+            "components": [{"type": "MeshRenderer", "mesh": "roundedBox", "size": [0.5, 0.5, 1.0],
+                            "roundness": 0.06, "material": {"color": DIRT, "smoothness": 0.1}},
+                           {"type": "BoxCollider", "size": [0.5, 0.5, 1.0]},
+                           {"type": "Rigidbody", "mass": 1.0, "isKinematic": True}]}
+
+
+def weight_block(name, ident, x, y, size=0.7, mass=4.0):
+    """A heavy iron block: it falls and presses buttons but takes no balloon and no blast."""
+    return {"name": name, "id": ident, "transform": {"position": [x, y, 0]},
+            "components": [{"type": "MeshRenderer", "mesh": "roundedBox", "roundness": 0.08,
+                            "size": [size, size, size], "material": {"color": "#6B7785", "smoothness": 0.5}},
+                           {"type": "BoxCollider", "size": [size, size, size]},
+                           {"type": "Rigidbody", "mass": mass, "collisionDetectionMode": "Continuous"}]}
+
+
+def write(folder, name, comment, starts, hole, children, obstacles=(), resettable=(), gems=(),
+          second="balloon", sucking=False, env="Default", gravity=-9.81,
+          bounds=((-4.8, -6.5, -3.0), (4.8, 9.0, 3.0))):
+    data = {"type": "LevelData", "player0StartPos": {"ref": "start0"}}
+    if len(starts) > 1:
+        data["player1StartPos"] = {"ref": "start1"}
+    data.update({"hole": {"ref": "hole"},
+                 "obstacles": [{"ref": o} for o in obstacles],
+                 "resettableObjects": [{"ref": r} for r in resettable],
+                 "gems": [{"ref": g} for g in gems],
+                 "currentEnvType": env, "secondToolType": second, "gravity": gravity,
+                 "isSucking": sucking, "isTwoPlayer": len(starts) > 1,
+                 "boundsMin": list(bounds[0]), "boundsMax": list(bounds[1])})
+    kids = [{"name": f"Start{i}", "id": f"start{i}", "transform": {"position": list(s) + [0]}}
+            for i, s in enumerate(starts)]
+    kids.append(place("Hole", "hole", hole[0], hole[1]))
+    root = {"name": name, "components": [data], "children": kids + children}
+    text = "// " + comment + "\n" + compact(json.dumps(root, indent=1, ensure_ascii=False)) + "\n"
+    path = os.path.join(ROOT, "assets", "Resources", folder, name + ".json")
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def gems_at(points, prefix="gem"):
+    return [gem(f"{prefix}{i}", x, y) for i, (x, y) in enumerate(points)]
+
+
+def regular(name, comment, starts, hole, kids, **kw):
+    write("Levels", name, comment, starts, hole, kids, **kw)
+
+
+# ---------------------------------------------------------------- regular levels
+
+def C1():
+    """Water and light gravity: up and right over the pit; the coral beam bursts the balloon and
+    the puppet sinks slowly into the hole."""
+    kids = [block("FloorL", -INNER, -0.9, -4.2, -3.0),
+            block("Pit", -0.9, 0.7, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(1.6, left=0.7) + walls() + [
+            block("Beam", -INNER, INNER, -0.9, -0.5, E.FLOOR, E.FLOOR_BAND, tag="wall"),
+            gem("gem0", -0.1, -1.9)]
+    regular("C1", "Under water the puppet floats: up and right over the pit, and the beam bursts "
+            "the balloon.", [(-2.0, -3.0)], (1.6, -3.0), kids,
+            gems=["gem0"], env="Water", gravity=-4.0, sucking=True)
+
+
+def C2():
+    """Bomb and button: the bomb blows the dirt from under a crate, the crate drops into the
+    button set in the shelf, the door slides up and the puppet is pulled through."""
+    kids = floor_with_hole(2.0) + walls() + [
+        block("ShelfL", -INNER, -2.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        block("ShelfR", -0.8, 0.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        # Set into the shelf: the cap's face lies flush with the shelf's top.
+        place("Button", "button", -1.4, -1.06),
+        weight_block("Crate", "crate", -1.4, 1.35),
+        place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None))] + \
+        dirt_bridge(-1.4, 0.75) + [gem("gem0", 1.4, -2.2)]
+    regular("C2", "The bomb blows the dirt from under the crate; it drops into the button and "
+            "the door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"], second="bomb")
+
+
+def C3():
+    """Two puppets floating in space on their ledges, a pillar between them over the sucking
+    hole: pull each against the pillar and weigh it down past its foot."""
+    kids = floor_with_hole(0.0) + walls(color=SLATE, band=SLATE_BAND) + [
+        block("LedgeL", -INNER, -1.4, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
+        block("LedgeR", 1.4, INNER, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
+        block("Pillar", -0.25, 0.25, -1.4, 3.4, SLATE, SLATE_BAND, tag="Untagged"),
+        gem("gem0", -0.9, -0.8), gem("gem1", 0.9, -0.8)]
+    regular("C3", "Two puppets in space: pull each against the pillar and weigh it down into the "
+            "hole.", [(-2.1, 1.0), (2.1, 1.0)], (0.0, -3.0), kids, gems=["gem0", "gem1"],
+            env="Space", gravity=-1.5, second="weight", sucking=True)
+
+
+def C4():
+    """Spikes and wind: an updraft rises out of the spike pit; a right balloon carries the puppet
+    across on it. A balloon lifted to the ceiling bursts on its spikes."""
+    kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
+            block("PitFloor", -1.2, 1.0, -4.8, -4.4, E.FLOOR, E.FLOOR_BAND)] + \
+        floor_with_hole(1.9, left=1.0) + walls() + [
+            place("Spikes", "spikes0", -0.1, -4.4),
+            block("Ceiling", -INNER, INNER, 0.6, 1.0, SAND, SAND_BAND, tag="Untagged"),
+            place("Spikes", "spikes1", -0.1, 0.6, rotation=[0, 0, 180]),
+            place("WindZone", "wind", -0.1, -3.4, overrides=[{"transform": {"scale": [1.0, 0.5, 1]}}]),
+            gem("gem0", -0.1, -2.0)]
+    regular("C4", "An updraft rises out of the spike pit: a right balloon carries the puppet "
+            "across on it.", [(-2.3, -3.0)], (1.9, -3.0), kids, gems=["gem0"], sucking=True)
+
+
+LEVELS = [C1, C2, C3, C4]
+
+
+def main():
+    for make in LEVELS:
+        make()
+
+
+if __name__ == "__main__":
+    main()
