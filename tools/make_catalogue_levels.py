@@ -51,6 +51,19 @@ def dirt_bridge(x, y):
     return out
 
 
+def dirt_column(x, y0, count):
+    """A column of dirt pieces standing on y0, on a dirt plate behind them."""
+    h = count * 0.5
+    out = [{"name": "DirtWall", "layer": "DirtWall",
+            "transform": {"position": [x, round(y0 + h / 2, 3), 0.7]},
+            "components": [{"type": "BoxCollider", "size": [1.4, h, 0.2]},
+                           {"type": "MeshRenderer", "mesh": "box", "size": [1.4, h, 0.2],
+                            "material": {"color": DIRT_BACK, "smoothness": 0.05}}]}]
+    for i in range(count):
+        out.append(dirt_piece(f"Dirt{i}", f"dirt{i}", x, y0 + 0.25 + 0.5 * i))
+    return out
+
+
 def dirt_piece(name, ident, x, y):
     return {"name": name, "id": ident, "layer": "DirtParts",
             "transform": {"position": [round(x, 3), round(y, 3), 0]},
@@ -158,8 +171,66 @@ def C4():
     regular("C4", "An updraft rises out of the spike pit: a right balloon carries the puppet "
             "across on it.", [(-2.3, -3.0)], (1.9, -3.0), kids, gems=["gem0"], sucking=True)
 
+def C5():
+    """Dig and the left balloon: the puppet drops off its ledge, but a dirt column walls off the
+    hole; the bomb clears it, then a left balloon."""
+    kids = floor_with_hole(-1.9) + walls() + [
+        block("Ledge", 0.6, INNER, -4.2, -1.8, MINT, MINT_BAND),
+        block("Ceiling", -INNER, 0.6, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged")] + \
+        dirt_column(-0.5, -3.0, 6) + [gem("gem0", 0.2, -2.4)]
+    regular("C5", "Underground: bomb the dirt column, then a left balloon takes the puppet off its "
+            "ledge into the hole.", [(1.8, -1.8)], (-1.9, -3.0), kids, gems=["gem0"],
+            second="bomb", env="Dig")
 
-LEVELS = [C1, C2, C3, C4]
+
+def C6():
+    """The weight and a door: a crate floats weightless over the button set in the shelf; the
+    weight pulls it down into the button, the door rises and the puppet is pulled through."""
+    floating = crate("Crate", "crate", -1.4, 1.2, mass=4.0)
+    floating["components"][3]["useGravity"] = False
+    kids = floor_with_hole(2.0) + walls() + [
+        block("ShelfL", -INNER, -2.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        block("ShelfR", -0.8, 0.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        # Set into the shelf: the cap's face lies flush with the shelf's top.
+        place("Button", "button", -1.4, -1.06),
+        floating,
+        place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None)),
+        gem("gem0", 1.4, -2.2)]
+    regular("C6", "A crate floats weightless over the button: hang the weight on it, and the "
+            "door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"], second="weight")
+
+
+def C7():
+    """Two puppets and a door: the first stands on the button that holds the door open for the
+    second; bring the second in first."""
+    # The first puppet's button is set into a raised step, so that once it lies on the sunk
+    # cap a balloon still pulls it over the floor beside it.
+    kids = [block("StepA", -INNER, -2.5, -4.2, -2.4, MINT, MINT_BAND),
+            block("UnderButton", -2.5, -1.1, -4.2, -2.96, MINT, MINT_BAND),
+            block("FloorB", -1.1, -0.4, -4.2, -3.0)] + \
+        floor_with_hole(0.4, left=-0.4) + walls() + [
+            place("Button", "button", -1.9, -2.96),
+            place("DoorSlide", "door", 1.4, -1.7, overrides=E.door_of("button", None)),
+            block("Roof", 1.65, INNER, -0.4, 0.0, SAND, SAND_BAND, tag="Untagged"),
+            gem("gem0", 0.4, -1.0)]
+    regular("C7", "The first puppet stands on the button that holds the door open: bring the "
+            "second one in first.", [(-1.9, -2.4), (2.2, -3.0)], (0.4, -3.0), kids,
+            gems=["gem0"], sucking=True)
+
+
+def C8():
+    """There and back: right off the high ledge down to the floor, then left under the ledge
+    into the hole; the first balloon, stopped by the wall, still pulls once the puppet turns."""
+    kids = floor_with_hole(-1.4) + walls() + [
+        block("Ledge", -INNER, -0.6, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged"),
+        block("Step", 1.6, INNER, -4.2, -2.2, MINT, MINT_BAND),
+        gem("gem0", 0.9, -1.0), gem("gem1", -0.2, -2.5)]
+    regular("C8", "Right off the high ledge, then back left under it into the hole.",
+            [(-1.8, 0.4)], (-1.4, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
+
+
+LEVELS = [C1, C2, C3, C4, C5, C6, C7]
 
 
 def main():
