@@ -46,7 +46,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"tools", "drag-aim"}));
     app.add_option("--device-id", o.deviceId, "Device identifier the platform answers (\"-1\": it has none)");
     auto* level = app.add_option("--level", o.level,
-                                 "Open this catalogue level (Levels/NAME or NewBonuses/NAME) as if reached and start "
+                                 "Open this catalogue level (Levels/NAME, NewBonuses/NAME, or BonusLevels/NAME with bonus "
+                                 "testing on) as if reached and start "
                                  "it; --script times count from its start; the saved progress is kept")
                       ->type_name("PATH");
     app.add_flag("--ads", o.ads, "With --level: keep the advertisements (otherwise none are shown)")->needs(level);

@@ -64,6 +64,18 @@ def dirt_column(x, y0, count):
     return out
 
 
+def dirt_row(x, y, count):
+    """A row of dirt pieces centred on (x, y), a plug the bomb blows away, on a plate behind."""
+    w = count * 0.5
+    out = [{"name": "DirtWall", "layer": "DirtWall", "transform": {"position": [x, y, 0.7]},
+            "components": [{"type": "BoxCollider", "size": [w + 0.2, 1.2, 0.2]},
+                           {"type": "MeshRenderer", "mesh": "box", "size": [w + 0.2, 1.2, 0.2],
+                            "material": {"color": DIRT_BACK, "smoothness": 0.05}}]}]
+    for i in range(count):
+        out.append(dirt_piece(f"Dirt{i}", f"dirt{i}", x - w / 2 + 0.25 + 0.5 * i, y))
+    return out
+
+
 def dirt_piece(name, ident, x, y):
     return {"name": name, "id": ident, "layer": "DirtParts",
             "transform": {"position": [round(x, 3), round(y, 3), 0]},
@@ -230,7 +242,177 @@ def C8():
             [(-1.8, 0.4)], (-1.4, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
 
 
-LEVELS = [C1, C2, C3, C4, C5, C6, C7]
+def C8():
+    """The grenade and two puppets: a lid covers the sucking hole between two high ledges; blow
+    it away, then pull each puppet off its ledge."""
+    lid = crate("Lid", "lid", 0.0, -2.7, size=0.6, mass=3.0, color="#9C6B3F")
+    lid["components"][0]["size"] = [2.0, 0.6, 1.2]
+    lid["components"][2]["size"] = [2.0, 0.6, 1.2]
+    kids = floor_with_hole(0.0) + walls() + [
+        block("LedgeL", -INNER, -1.6, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
+        block("LedgeR", 1.6, INNER, 0.6, 1.0, SAND, SAND_BAND, tag="Untagged"),
+        lid,
+        place("Grenade", "grenade", -1.3, -2.64),
+        gem("gem0", -1.0, 0.2), gem("gem1", 1.0, -0.2)]
+    regular("C8", "A lid covers the hole between two puppets: blow it away with the grenade, then "
+            "pull each one in.", [(-2.3, 1.6), (2.3, 1.0)], (0.0, -3.0), kids,
+            obstacles=["lid", "grenade"], gems=["gem0", "gem1"], sucking=True)
+
+
+def C9():
+    """Under ground, the bomb and a button: dirt walls off the floor under the shelf; bomb it,
+    drag the crate into the button set in the shelf, and the door rises."""
+    kids = floor_with_hole(2.0) + walls() + [
+        block("ShelfL", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        block("ShelfR", -0.5, 0.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        block("Stop", 0.0, 0.3, -0.5, 0.1, SAND, SAND_BAND, tag="Untagged"),
+        # Set into the shelf: the cap's face lies flush with the shelf's top.
+        place("Button", "button", -1.1, -1.06),
+        crate("Crate", "crate", -2.4, -0.2, mass=4.0),
+        place("DoorSlide", "door", 1.1, -1.7, overrides=E.door_of("button", None))] + \
+        dirt_column(0.1, -3.0, 4) + [gem("gem0", -1.0, -2.2)]
+    regular("C9", "Underground: bomb the dirt under the shelf, drag the crate into the button, "
+            "and the door rises.", [(-2.4, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"], second="bomb", env="Dig")
+
+
+def C10():
+    """Wind and a button: the wind column lifts a crate dragged into it up to the button under
+    the ceiling; the door rises and the puppet goes through."""
+    kids = floor_with_hole(2.0) + walls() + [
+        block("Ceiling", -INNER, 0.1, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", -0.7, 1.6, rotation=[0, 0, 180]),
+        block("Shelf", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        crate("Crate", "crate", -2.3, -0.2, mass=1.0),
+        # Stops the crate over the wind column, clear of the puppet's way beneath.
+        block("Stop", -0.1, 0.1, -0.3, 1.6, SAND, SAND_BAND, tag="Untagged"),
+        place("WindZone", "wind", -0.7, 0.5, overrides=[{"transform": {"scale": [0.6, 0.5, 1]}}]),
+        place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None)),
+        gem("gem0", 1.4, -2.2)]
+    regular("C10", "Drag the crate into the wind: it lifts it up into the button under the "
+            "ceiling, and the door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"])
+
+
+# ---------------------------------------------------------------- bonus levels
+# Played by the gold bonus character, whom the camera follows, keeping it near the top of the
+# view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
+# hole. Short and generous.
+
+BONUS_BOUNDS = ((-4.8, -10.0, -3.0), (4.8, 9.0, 3.0))
+BOTTOM = -3.0  # the shafts' floor
+SHAFT = 1.7  # the shafts' inner faces stand at x = ±SHAFT
+PERCH = 1.6  # the top of the perch the bonus character starts on
+
+
+def bonus(name, comment, start, hole, kids, folder="NewBonuses", **kw):
+    write(folder, name, comment, [start], hole, kids, sucking=kw.pop("sucking", True),
+          bounds=BONUS_BOUNDS, **kw)
+
+
+def shaft(hx, color=SAND, band=SAND_BAND, floor=E.FLOOR, floor_band=E.FLOOR_BAND):
+    """A narrow shaft with thick walls, so that the following camera sees only the level."""
+    return floor_with_hole(hx, top=BOTTOM, left=-SHAFT, right=SHAFT, color=floor, band=floor_band) + \
+        [block("WallL", -SHAFT - 3.0, -SHAFT, BOTTOM - 3.0, 6.0, color, band),
+         block("WallR", SHAFT, SHAFT + 3.0, BOTTOM - 3.0, 6.0, color, band)]
+
+
+def perch(x0, x1, top=3.0, color=SAND, band=SAND_BAND):
+    return block("Perch", x0, x1, top - 0.4, top, color, band, tag="Untagged")
+
+
+def gem_names(n):
+    return [f"gem{i}" for i in range(n)]
+
+
+def B1():
+    """Off the perch and down a column of gems into the hole."""
+    points = [(0.9, 1.4), (1.0, 0.6), (1.0, -0.1), (0.9, -0.9), (0.8, -1.7), (0.7, -2.5)]
+    kids = shaft(0.9) + [perch(-SHAFT, -0.2, top=PERCH)] + gems_at(points)
+    bonus("B1", "Bonus: off the perch and down a column of gems into the hole.", (-0.7, PERCH),
+          (0.9, BOTTOM), kids, gems=gem_names(len(points)))
+
+
+def B2():
+    """Under water: a slow sink down a zigzag of gems."""
+    points = [(-0.6, 1.3), (-1.1, 0.6), (-0.5, -0.1), (-1.1, -0.8), (-0.5, -1.5), (-0.9, -2.2),
+              (-0.6, -2.9)]
+    kids = shaft(-0.9, floor=MINT, floor_band=MINT_BAND) + [perch(-0.3, SHAFT, top=PERCH)] + \
+        gems_at(points)
+    bonus("B2", "Bonus under water: sink slowly down the zigzag of gems.", (0.1, PERCH),
+          (-0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Water", gravity=-6.0)
+
+
+def B3():
+    """In space: drifting down through a ring of gems, the weight to hurry it."""
+    ring = [(0.5 + 0.9 * dx, -0.2 + 0.9 * dy) for dx, dy in
+            ((0, 1), (0.71, 0.71), (1, 0), (0.71, -0.71), (0, -1), (-0.71, -0.71), (-1, 0),
+             (-0.71, 0.71))]
+    points = [(0.8, 1.1)] + ring + [(0.9, -2.0), (0.9, -3.0)]
+    kids = shaft(0.9, SLATE, SLATE_BAND, SLATE, SLATE_BAND) + \
+        [perch(-SHAFT, 0.2, top=PERCH, color=SLATE, band=SLATE_BAND)] + gems_at(points)
+    bonus("B3", "Bonus in space: drift down through the ring of gems.", (-0.5, PERCH),
+          (0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Space", gravity=-3.0,
+          second="weight")
+
+
+def B4():
+    """Under ground: a dirt plug halfway down the shaft; bomb it, then drop through the gems."""
+    points = [(0.9, 1.3), (0.9, 0.5), (0.8, -1.5), (0.8, -2.3), (0.2, -1.9), (1.3, -1.9)]
+    kids = shaft(0.9) + [perch(-SHAFT, 0.3, top=PERCH),
+                         block("ShelfL", -SHAFT, 0.05, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged")] + \
+        dirt_row(0.875, -1.0, 3) + gems_at(points)
+    bonus("B4", "Bonus under ground: bomb the dirt plug, then drop through the gems.", (-0.4, PERCH),
+          (0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Dig", second="bomb")
+
+
+def B5():
+    """A gust across the shaft blows the falling puppet over to the hole, along a row of gems."""
+    points = [(-0.9, 1.1), (-0.9, 0.3), (-0.4, -0.4), (0.4, -0.6), (1.0, -1.2), (1.0, -2.0),
+              (1.0, -2.8)]
+    kids = shaft(0.9) + [perch(-0.2, SHAFT, top=PERCH),
+                         block("Divider", -SHAFT, 0.0, BOTTOM - 1.2, -1.4, MINT, MINT_BAND),
+                         place("WindZone", "wind", 0.0, -0.2, rotation=[0, 0, -90],
+                               overrides=[{"transform": {"scale": [0.6, 0.85, 1]}}])] + gems_at(points)
+    bonus("B5", "Bonus: a gust across the shaft blows the puppet over to the hole.", (0.6, PERCH),
+          (0.9, BOTTOM), kids, gems=gem_names(len(points)))
+
+
+# Bonus-testing levels (the game scene's isTestingBonusLevels switch): a level opens without a
+# reset there, so they keep the world's gravity; at counters 0 and 1 the screen offers one and
+# two tools, so T1 needs only the right balloon and T2 the up and right ones.
+
+def T1():
+    """Off the perch to the right, down a column of gems."""
+    points = [(1.0, 1.1), (1.0, 0.0), (0.9, -1.1), (0.8, -2.2)]
+    kids = shaft(0.9, floor=MINT, floor_band=MINT_BAND) + [perch(-SHAFT, 0.3, top=PERCH)] + \
+        gems_at(points)
+    bonus("T1", "Bonus testing: right off the perch, down the gems.", (-0.4, PERCH),
+          (0.9, BOTTOM), kids, folder="BonusLevels", gems=gem_names(len(points)), env="Water")
+
+
+def T2():
+    """Off the perch onto a slide that runs down to the hole, gems along it."""
+    points = [(-0.5, 1.4), (0.0, 0.6), (0.6, -0.2), (1.1, -1.0), (1.1, -2.0)]
+    slide = block("Slide", -1.4, 1.0, -0.1, 0.3, MINT, MINT_BAND, tag="Untagged")
+    slide["transform"]["rotation"] = [0, 0, -28]
+    kids = shaft(0.9) + [perch(-SHAFT, -0.4, top=PERCH + 0.6), slide] + gems_at(points)
+    bonus("T2", "Bonus testing: off the perch onto the slide, down to the hole.", (-1.1, PERCH + 0.6),
+          (0.9, BOTTOM), kids, folder="BonusLevels", gems=gem_names(len(points)))
+
+
+def T3():
+    """Left off the perch onto a dirt plug: the bomb clears it first."""
+    points = [(-0.9, 1.1), (-0.9, 0.3), (-0.8, -1.5), (-0.7, -2.5)]
+    kids = shaft(-0.9) + [perch(-0.3, SHAFT, top=PERCH),
+                          block("ShelfR", -0.05, SHAFT, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged")] + \
+        dirt_row(-0.875, -1.0, 3) + gems_at(points)
+    bonus("T3", "Bonus testing: bomb the dirt plug, then left off the perch.", (0.1, PERCH),
+          (-0.9, BOTTOM), kids, folder="BonusLevels", gems=gem_names(len(points)), env="Dig",
+          second="bomb")
+
+
+LEVELS = [C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, B1, B2, B3, B4, B5, T1, T2, T3]
 
 
 def main():
