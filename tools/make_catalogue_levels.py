@@ -294,6 +294,51 @@ def C10():
             gems=["gem0"])
 
 
+def C11():
+    """A heavy world: one up balloon cannot lift the puppet here, two can; over the wall, the
+    beam bursts them above the hole."""
+    kids = floor_with_hole(0.9) + walls() + [
+        block("Wall", -0.6, -0.1, -3.0, -1.4, E.FLOOR, E.FLOOR_BAND),
+        block("Beam", -INNER, INNER, 0.6, 1.0, E.FLOOR, E.FLOOR_BAND, tag="wall"),
+        gem("gem0", -0.35, -0.6)]
+    regular("C11", "A heavy world: it takes two up balloons to lift the puppet over the wall.",
+            [(-1.8, -3.0)], (0.9, -3.0), kids, gems=["gem0"], env="Dig", gravity=-16.0,
+            sucking=True)
+
+
+def C12():
+    """Two puppets under water: the first is lifted over the wall, the second is pulled off its
+    ledge; the sucking hole waits between them."""
+    kids = floor_with_hole(0.5) + walls() + [
+        block("Wall", -1.2, -0.7, -3.0, -1.6, MINT, MINT_BAND),
+        block("Ledge", 1.5, INNER, -0.6, -0.2, SAND, SAND_BAND, tag="Untagged"),
+        block("Beam", -INNER, 0.6, 0.2, 0.6, E.FLOOR, E.FLOOR_BAND, tag="wall"),
+        gem("gem0", -0.9, -0.8), gem("gem1", 1.2, -1.2)]
+    regular("C12", "Two puppets under water: lift the first over the wall, pull the second off "
+            "its ledge.", [(-2.1, -3.0), (2.2, -0.2)], (0.5, -3.0), kids, gems=["gem0", "gem1"],
+            env="Water", gravity=-4.0, sucking=True)
+
+
+def C13():
+    """The weight and a drawbridge: a crate floats weightless over the button in the shelf; the
+    weight pulls it in, and the bridge swings down over the pit."""
+    floating = crate("Crate", "crate", -1.1, 1.0, mass=4.0)
+    floating["components"][3]["useGravity"] = False
+    # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
+    bridge = place("DoorTurn", "bridge", -0.55, -3.2, overrides=E.door_of("button", None, "hinge"))
+    kids = [block("FloorL", -INNER, -0.7, -4.2, -3.0),
+            block("Pit", -0.7, 1.9, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(2.5, left=1.9, right=INNER) + walls() + [
+            block("ShelfL", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+            block("ShelfR", -0.5, 0.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+            place("Button", "button", -1.1, -1.06),
+            floating, bridge,
+            gem("gem0", 0.6, -2.3)]
+    regular("C13", "A crate floats over the button: hang the weight on it, and the drawbridge "
+            "swings down.", [(-1.9, -3.0)], (2.5, -3.0), kids, obstacles=["crate"], gems=["gem0"],
+            second="weight", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 # Played by the gold bonus character, whom the camera follows, keeping it near the top of the
 # view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
@@ -412,7 +457,7 @@ def T3():
           second="bomb")
 
 
-LEVELS = [C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, B1, B2, B3, B4, B5, T1, T2, T3]
+LEVELS = [C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, B1, B2, B3, B4, B5, T1, T2, T3]
 
 
 def main():

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/balloons/PlayerManager.h"
