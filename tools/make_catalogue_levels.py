@@ -339,6 +339,44 @@ def C13():
             second="weight", sucking=True)
 
 
+def C14():
+    """A drifting bridge, then the wind: across the pit on the drifting block, and the wind
+    column at the far side throws the puppet up onto the hole's step."""
+    kids = [block("FloorL", -INNER, -1.6, -4.2, -3.0),
+            block("Pit", -1.6, -0.2, -4.8, -4.4, MINT, MINT_BAND),
+            block("FloorM", -0.2, 1.0, -4.2, -3.0),
+            # Flush with the floor, it drifts along the pit only, its ends tucked under the floors.
+            place("DriftBlock", "drift", -0.9, -3.25, overrides=[
+                {"component": "RandomMotion", "positionScale": [0.5, 0.0, 0.0]}]),
+            place("WindZone", "wind", 0.4, -1.6, overrides=[{"transform": {"scale": [0.6, 0.7, 1]}}]),
+            block("Ceiling", -INNER, INNER, 1.4, 1.8, SAND, SAND_BAND, tag="Untagged"),
+            gem("gem0", -0.9, -2.3), gem("gem1", 0.4, -0.4)] + walls() + \
+        floor_with_hole(1.9, top=-1.2, left=1.0, depth=3.0, color=MINT, band=MINT_BAND)
+    regular("C14", "Across the pit on the drifting block; the wind at the far side throws the "
+            "puppet up onto the hole's step.", [(-2.3, -3.0)], (1.9, -1.2), kids,
+            gems=["gem0", "gem1"], sucking=True)
+
+
+def C15():
+    """The weight against the lift: the lifted platform holds the puppet up under its rail; hang
+    the weight on the puppet to sink it to the floor, then pull it into the hole."""
+    platform = place("LiftPlatform", "lift", -1.6, 0.25, overrides=[
+        {"component": "ObstacleManager", "multiplier": 95}])
+    # A rail behind the platform's back edge holds it at the top.
+    rail = block("Rail", -2.8, -0.4, 0.4, 0.65, "#5C6B7A", "#5C6B7A", tag="Untagged")
+    rail["transform"]["position"][2] = 0.8
+    rail["components"][0]["size"][2] = 0.6
+    rail["components"][1]["size"][2] = 0.6
+    rail.pop("children", None)
+    kids = floor_with_hole(1.4) + walls() + [
+        rail, platform,
+        block("Ceiling", -INNER, INNER, 2.2, 2.6, SAND, SAND_BAND, tag="Untagged"),
+        gem("gem0", -1.6, -1.4), gem("gem1", 0.2, -2.4)]
+    regular("C15", "The lift holds the puppet up: hang the weight on it to sink the platform, "
+            "then pull it into the hole.", [(-1.9, 0.4)], (1.4, -3.0), kids,
+            gems=["gem0", "gem1"], second="weight", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 # Played by the gold bonus character, whom the camera follows, keeping it near the top of the
 # view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
@@ -457,7 +495,7 @@ def T3():
           second="bomb")
 
 
-LEVELS = [C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, B1, B2, B3, B4, B5, T1, T2, T3]
+LEVELS = [C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, C13, C14, C15, B1, B2, B3, B4, B5, T1, T2, T3]
 
 
 def main():
