@@ -51,12 +51,12 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     const auto& list = bonus     ? manager.newBonusLevelNumbers
                        : testing ? manager.bonusLevelNumbers
                                  : manager.newLevelNumbers;
-    const char* listName = bonus     ? "newBonusLevelNumbers"
-                           : testing ? "bonusLevelNumbers"
-                                     : "newLevelNumbers";
     const auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) {
-        fault_ = "--level " + path_ + ": the game scene's catalogue (" + listName +
+        fault_ = "--level " + path_ + ": the game scene's catalogue (" +
+                 (bonus     ? "newBonusLevelNumbers"
+                  : testing ? "bonusLevelNumbers"
+                            : "newLevelNumbers") +
                  ") has no level " + name;
         Engine::Log::Error(fault_);
         return false;
@@ -67,10 +67,10 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     const bool rvBonus =
         GlobalGameManager::I && GlobalGameManager::I->currentV11AB == V11AB::V11BonusLevelsWithRV;
     if (testing) {
-        // The bonus-testing switch, for this run only: it plays template (counter mod count).
+        // The bonus-testing switch, for this run only (it is the scene's, never saved): the
+        // counter picks the template.
         manager.isTestingBonusLevels = true;
         progress.currentLevel = index;
-        progress.wasLastLevelBonus = false;
         manager.isRvWatchedForBonus = false;
     } else if (bonus) {
         // The bonus played before the level at counter 5k is template (k mod count); counter 0
