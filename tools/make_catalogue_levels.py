@@ -85,6 +85,15 @@ def dirt_piece(name, ident, x, y):
                            {"type": "Rigidbody", "mass": 1.0, "isKinematic": True}]}
 
 
+def held_in_plane(prop):
+    """Keeps a prop in the play plane, upright to the camera: squeezed between the wind and a
+    wall it would otherwise slip out towards the camera."""
+    for c in prop["components"]:
+        if c["type"] == "Rigidbody":
+            c["constraints"] = 8 | 16 | 32  # position z, rotation x and y
+    return prop
+
+
 def weight_block(name, ident, x, y, size=0.7, mass=4.0):
     """A heavy iron block: it falls and presses buttons but takes no balloon and no blast."""
     return {"name": name, "id": ident, "transform": {"position": [x, y, 0]},
@@ -283,7 +292,7 @@ def C10():
         block("Ceiling", -INNER, 0.1, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", -0.7, 1.6, rotation=[0, 0, 180]),
         block("Shelf", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        crate("Crate", "crate", -2.3, -0.2, mass=1.0),
+        held_in_plane(crate("Crate", "crate", -2.3, -0.2, mass=1.0)),
         # Stops the crate over the wind column, clear of the puppet's way beneath.
         block("Stop", -0.1, 0.1, -0.3, 1.6, SAND, SAND_BAND, tag="Untagged"),
         place("WindZone", "wind", -0.7, 0.5, overrides=[{"transform": {"scale": [0.6, 0.5, 1]}}]),
