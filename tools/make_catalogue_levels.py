@@ -484,12 +484,10 @@ def T1():
 
 
 def T2():
-    """Off the perch onto a slide that runs down to the hole, gems along it."""
-    points = [(-0.5, 1.4), (0.0, 0.6), (0.6, -0.2), (1.1, -1.0), (1.1, -2.0)]
-    slide = block("Slide", -1.4, 1.0, -0.1, 0.3, MINT, MINT_BAND, tag="Untagged")
-    slide["transform"]["rotation"] = [0, 0, -28]
-    kids = shaft(0.9) + [perch(-SHAFT, -0.4, top=PERCH + 0.6), slide] + gems_at(points)
-    bonus("T2", "Bonus testing: off the perch onto the slide, down to the hole.", (-1.1, PERCH + 0.6),
+    """Off a high perch to the right, down an S of gems."""
+    points = [(0.4, 2.6), (1.0, 2.0), (0.6, 1.2), (0.1, 0.4), (0.6, -0.4), (1.0, -1.2), (0.9, -2.2)]
+    kids = shaft(0.9) + [perch(-SHAFT, -0.2, top=PERCH + 0.8)] + gems_at(points)
+    bonus("T2", "Bonus testing: off the high perch, down the S of gems.", (-0.7, PERCH + 0.8),
           (0.9, BOTTOM), kids, folder="BonusLevels", gems=gem_names(len(points)))
 
 
