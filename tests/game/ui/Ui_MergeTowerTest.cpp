@@ -8,13 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/balloons/Balloon.h"
 #include "game/balloons/BalloonManager.h"
 #include "game/flow/CurrencyManager.h"
 #include "game/flow/GameManager.h"
@@ -243,6 +249,40 @@ TEST_F(MergeTowerScreen, ReturnEmptiesTheTowerKeepsItsCountsAndLeavesNoPopUpBehi
     EXPECT_FALSE(screen().isPopUpOpen()) << "a break just before leaving opens nothing later";
     EXPECT_NEAR(ui().bg->color.a, 0, 1e-3f);
     EXPECT_TRUE(Shown("Menu/PlayButton"));
+}
+
+TEST_F(MergeTowerScreen, ABalloonDraggedOntoAPuppetInTheTowerPullsItAndPutsItInPlay) {
+    MergeTowerSave stored;
+    stored.TowerPuppetsAmount[0] = 1;
+    OpenTower(stored);
+    Seconds(2.5);  // the camera reaches the floor, the puppet lies down
+    MergeTowerPuppet* puppet = tower().alivePuppets[0].Get();
+    ASSERT_TRUE(puppet->isDormant());
+    Engine::Camera* cam = BalloonManager::I->cam.Get();
+    auto screenOf = [cam](Engine::Vector3 world) {
+        const Engine::Vector3 s = cam->WorldToScreenPoint(world);
+        return Engine::Vector2{s.x, s.y};
+    };
+    // The finger stands one eighth of the screen below the point the balloon goes to.
+    Engine::Vector2 finger = screenOf(puppet->rb[1]->transform()->position());
+    finger.y -= static_cast<float>(Engine::Screen::height / 8);
+    Engine::GameObject* button =
+        Engine::GameObject::FindByPath("CamRig/Main Camera/ToolButtons/LeftButton");
+    ASSERT_NE(button, nullptr);
+    const Engine::Vector2 from = screenOf(button->GetComponent<Engine::Collider>()->worldCenter());
+    Engine::Input::PushPointerDown(from);
+    Frames(1);
+    Engine::Input::PushPointerMove((from + finger) * 0.5f);
+    Frames(1);
+    Engine::Input::PushPointerMove(finger);
+    Frames(1);
+    Engine::Input::PushPointerUp(finger);
+    Frames(1);
+    ASSERT_EQ(puppet->balloonsOnThis.size(), 1u) << "the balloon lists itself on the puppet";
+    EXPECT_FALSE(puppet->isDormant());
+    const float before = puppet->Position().x;
+    Seconds(1.5);
+    EXPECT_LT(puppet->Position().x, before - 0.5f) << "the left balloon pulls it";
 }
 
 }  // namespace
