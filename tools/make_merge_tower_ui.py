@@ -117,7 +117,8 @@ def reward_models(balloon):
 
 
 def send_button():
-    return node("SendButton", [0, -330], [
+    # Under the floor's target number and over the spawn point, so a sent puppet drops out of it.
+    return node("SendButton", [0, -560], [
         rect([0.5, 1], [520, 170]),
         {"type": "Image", "color": PRIMARY, "shape": "roundedRectangle", "cornerRadius": 85,
          "shadowColor": "#B0760080", "shadowOffset": [0, -14], "shadowSoftness": 2},
@@ -143,7 +144,7 @@ def send_button():
 
 
 def five_button():
-    return node("FivePuppetsButton", [-150, -330], [
+    return node("FivePuppetsButton", [-140, -560], [
         rect([1, 1], [200, 170]),
         {"type": "Image", "color": "#FFFFFF", "shape": "roundedRectangle", "cornerRadius": 50,
          "shadowColor": SHADOW, "shadowOffset": [0, -10], "shadowSoftness": 18},
@@ -164,7 +165,7 @@ def return_button():
 
 
 def finger():
-    return node("TutorialFinger", [70, -560], [
+    return node("TutorialFinger", [150, -790], [
         rect([0.5, 1], [200, 200]),
         {"type": "Image", "color": "#FFFFFF", "sprite": {"asset": "Textures/Finger.png"}, "raycastTarget": False},
         {"type": "TweenAnimation", "animationType": "LocalMove", "path": [[0, 50, 0]], "duration": 0.6,
