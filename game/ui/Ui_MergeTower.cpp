@@ -49,7 +49,7 @@ void Ui_MergeTower::OnDestroy() {
 }
 
 void Ui_MergeTower::Start() {
-    // Never removed: the SDK outlives no screen, and the screen lives as long as the scene.
+    // Never removed by hand: the SDK drops the listeners of a screen that is destroyed.
     if (!Services::IsInstalled()) return;
     auto& ads = Services::Mediation();
     ads.onRewardedVideoAvailabilityChanged.Add(
