@@ -183,6 +183,7 @@ TEST_F(MergeTowerScreen, BreakingTheFirstFloorOffersBalloonSkinOneASecondLaterAn
         EXPECT_EQ(screen().rewardMeshes[static_cast<size_t>(i)]->activeSelf(), i == 1) << i;
     EXPECT_FALSE(Active(Send));
     EXPECT_FALSE(Active(Five));
+    EXPECT_FALSE(Active("Game/ToolRow")) << "drawn over the backdrop, it would stay undimmed";
     Seconds(0.6);
     EXPECT_NEAR(manager.bg->color.a, Ui_MergeTower::PopUpDim, 1e-3f);
 
@@ -201,6 +202,7 @@ TEST_F(MergeTowerScreen, BreakingTheFirstFloorOffersBalloonSkinOneASecondLaterAn
     EXPECT_FALSE(Shown(PopUp));
     EXPECT_TRUE(Active(Send));
     EXPECT_TRUE(Active(Five)) << "the stock is empty";
+    EXPECT_TRUE(Active("Game/ToolRow"));
     EXPECT_NEAR(manager.bg->color.a, 0, 1e-3f);
     EXPECT_FALSE(screen().rewardMeshes[1]->activeSelf());
 }
