@@ -87,7 +87,7 @@ def puppet(ragdoll):
     parts.append({
         "name": "ValueText", "id": "valueText",
         "transform": {"position": [0, 1.0, -0.75]},
-        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.6, "fontSize": 96,
+        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.42, "fontSize": 96,
                         "color": "#FFFFFF", "outlineColor": "#1A2440"}],
     })
     mats = [{"color": value_colour(v), "smoothness": 0.55} for v in range(VALUES)]
