@@ -127,10 +127,13 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // Two bonus templates: the one before counter 5 is the second, the first comes at 10; a
+    // Five bonus templates: the one before counter 5 is the second, the first comes at 25; a
     // bonus-testing template is played with the switch on, at its own index.
-    const Case cases[] = {
-        {"NewBonuses/B2", 5}, {"NewBonuses/B1", 10}, {"Levels/L2", 1}, {"BonusLevels/T1", 0}};
+    const Case cases[] = {{"NewBonuses/B2", 5},
+                          {"NewBonuses/B1", 25},
+                          {"Levels/L2", 1},
+                          {"BonusLevels/T1", 0},
+                          {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
