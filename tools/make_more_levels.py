@@ -34,6 +34,21 @@ def D1():
             "across.", [(-2.2, -3.0)], (1.9, -3.0), kids, gems=["gem0"], sucking=True)
 
 
+def D2():
+    """Two puppets and the drift: the first crosses the pit on the drifting block, the second is
+    pulled off its ledge over the same sucking hole."""
+    kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
+            block("Pit", -1.2, 0.2, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(1.0, left=0.2) + walls() + [
+            place("DriftBlock", "drift", -0.5, -3.25, overrides=[
+                {"component": "RandomMotion", "positionScale": [0.6, 0.0, 0.0]}]),
+            block("Ledge", 1.9, INNER, -1.6, -1.2, SAND, SAND_BAND, tag="Untagged"),
+            gem("gem0", -0.5, -2.5), gem("gem1", 1.6, -0.6)]
+    regular("D2", "Two puppets: one across the drifting bridge, one off its ledge, both into "
+            "the hole.", [(-2.4, -3.0), (2.35, -1.2)], (1.0, -3.0), kids, gems=["gem0", "gem1"],
+            sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B6():
@@ -45,7 +60,7 @@ def B6():
           (-0.7, BOTTOM), kids, gems=gem_names(len(points)), gravity=-12.0, env="Dig")
 
 
-LEVELS = [D1, B6]
+LEVELS = [D1, D2, B6]
 
 
 def main():
