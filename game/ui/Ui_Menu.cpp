@@ -14,6 +14,7 @@
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/SaveLoad.h"
 #include "game/sdk/SdkController.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/UiManager.h"
 #include "services/common/Services.h"
 
@@ -103,7 +104,17 @@ void Ui_Menu::ShowMergeRoomButtonIfYouCan() {
 }
 
 void Ui_Menu::ConfigShopIconNotification() {
-    SetActive(shopIconNotGO, false);
+    const int count = ShopManager::I ? ShopManager::I->VideoSkinsOnOffer() : 0;
+    SetActive(shopIconNotGO, count >= 1);
+    if (count >= 1) SetText(shopIconNotText, std::to_string(count));
+}
+
+void Ui_Menu::Update() {
+    // The shop derives its slots' states when it starts, which may come after this screen's
+    // start: the first frame counts the badge again on the configured store.
+    if (badgeCountedOnStore_) return;
+    badgeCountedOnStore_ = true;
+    ConfigShopIconNotification();
 }
 
 void Ui_Menu::WriteMergeRoomCount(int fewer) {

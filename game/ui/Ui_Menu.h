@@ -78,6 +78,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -88,4 +89,6 @@ private:
     /// Drops the figure from its start height onto the button over 1 s, then runs `landed`.
     void DropPlusDude(std::function<void()> landed);
     void ShowHapticState();
+
+    bool badgeCountedOnStore_ = false;
 };

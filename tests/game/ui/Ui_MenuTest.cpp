@@ -21,7 +21,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelData.h"
+#include "game/flow/PlayerProgress.h"
 #include "game/flow/SaveLoad.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Ui_Menu.h"
 #include "services/common/Services.h"
@@ -130,6 +132,35 @@ TEST_F(MenuTest, AWinDropsOneFigurePerCharacterOntoTheTowerButtonAndOnlyOnce) {
     Seconds(1.6);  // shrinks over 0.5 s after a second
     EXPECT_FLOAT_EQ(PlusScale(), 0);
     EXPECT_EQ(Count(), "x6");
+}
+
+TEST_F(MenuTest, TheShopBadgeCountsTheSkinsAVideoCanBuyFromSlotOneUp) {
+    // Two level-end skins offered in an earlier run and not bought: counted from the first
+    // frame, though the shop configures its slots after the menu starts.
+    PlayerProgress stored;
+    stored.canOwnThisStoreItem[1] = stored.canOwnThisStoreItem[2] = true;
+    Engine::PlayerPrefs::SetString("PlayerSaveV10", stored.ToJson());
+    OpenGameScene();
+    Frames(1);
+    ASSERT_NE(ShopManager::I, nullptr);
+    EXPECT_TRUE(menu().shopIconNotGO->activeSelf());
+    EXPECT_EQ(menu().shopIconNotText->text, "2");
+    EXPECT_TRUE(Shown("Menu/ShopButton/Badge"));
+
+    // One of them bought: one left at the next showing.
+    progress().isOwnedThisStoreItem[1] = true;
+    ShopManager::I->ConfigStore();
+    GameManager::I->ChangeGameState(GamePhase::Menu);
+    EXPECT_EQ(menu().shopIconNotText->text, "1");
+
+    // Only slot 0 ready for a video, or nothing at all: no badge.
+    progress().isOwnedThisStoreItem[2] = true;
+    ShopManager::I->ConfigStore();
+    ShopManager::I->ShopSlots[0]->status = ShopSlotStatus::ReadyToBuy;
+    ShopManager::I->ShopSlots[0]->buyType = BuyType::WithRw;
+    GameManager::I->ChangeGameState(GamePhase::Menu);
+    EXPECT_FALSE(menu().shopIconNotGO->activeSelf());
+    EXPECT_FALSE(Shown("Menu/ShopButton/Badge"));
 }
 
 TEST_F(MenuTest, SettingsOpenOnceHideTheCrossPromotionAndCloseItBackOnlyWithoutNoAds) {
