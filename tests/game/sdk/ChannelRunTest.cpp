@@ -67,7 +67,9 @@ TEST(ChannelRun, ASucaiBuildAsksTheChannelForNoAdvertisement_AnOrdinaryBuildForE
     const Played sucai = Play("--channel sucai");
     EXPECT_EQ(ordinary.asks, (Strings{
                                  "open banner",                     // the screens, at start
-                                 "openNativeWhenReady mini_video",  // the menu
+                                 "openNativeWhenReady mini_video",  // the menu, at start
+                                 "close mini_video",                // the level
+                                 "openNativeWhenReady mini_video",  // the menu again
                                  "open exit_game",                  // the back key
                                  "close mini_video",
                                  "close banner",  // the exit panel's native advertisement
