@@ -15,6 +15,7 @@
 #include "game/mergetower/MergeTowerManager.h"
 #include "game/sdk/EventContrl.h"
 #include "game/sdk/SdkController.h"
+#include "game/shop/ShopManager.h"
 
 float CamManager::DistanceFor(float aspect) {
     if (aspect > MaxAspect) aspect = MaxAspect;
@@ -84,8 +85,7 @@ void CamManager::OnOnGamePhaseChange(GamePhase phase) {
             break;
         case GamePhase::Shop:
             SdkController::OpenYsAdWhenRead(false);
-            // The shop refreshes its gem-video button here (ShopManager.isshowShopRewardedButton)
-            // once the shop exists.
+            if (ShopManager::I) ShopManager::I->isshowShopRewardedButton();
             Turn({13, -90, 0}, true);
             break;
         case GamePhase::MergeTower:

@@ -20,7 +20,7 @@
 #include "game/ui/Ui_Game.h"
 #include "game/ui/Ui_Menu.h"
 #include "game/ui/Ui_MergeTower.h"
-#include "game/ui/Ui_Shop.h"
+#include "game/shop/Ui_Shop.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 namespace ScreensTesting {

@@ -1,7 +1,8 @@
-#include "game/ui/Ui_Shop.h"
+#include "game/shop/Ui_Shop.h"
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 
 void Ui_Shop::Awake() {
     if (!I) I = this;
@@ -12,10 +13,12 @@ void Ui_Shop::OnDestroy() {
 }
 
 void Ui_Shop::ShowUi() {
-    transform()->SetLocalScale({1, 1, 1});
+    Engine::DOScale(transform(), 1.0f, ShowSeconds);
 }
 
 void Ui_Shop::HideUi() {
+    // A grow still running would bring the screen back.
+    Engine::DOKill(transform());
     transform()->SetLocalScale({0, 0, 0});
 }
 
