@@ -57,7 +57,7 @@ def obj(name, comps=None, children=None, pos=None, scale=None, rot=None, oid=Non
         o["layer"] = layer
     tr = {}
     if pos is not None:
-        tr["position"] = list(pos)
+        tr["position"] = (list(pos) + [0, 0, 0])[:3]
     if rot is not None:
         tr["rotation"] = list(rot)
     if scale is not None:
@@ -82,8 +82,9 @@ def text(value, size, color="#FFFFFF", bold=False, shadow=None, align="middleCen
     return t
 
 
-def image(color, shape="rectangle", radius=None, shadow=None, sprite=None, raycast=False, **extra):
+def image(color, shape="rectangle", radius=None, shadow=None, sprite=None, raycast=False, fill=None):
     i = {"type": "Image", "color": color, "raycastTarget": raycast}
+
     if shape != "rectangle":
         i["shape"] = shape
     if radius is not None:
@@ -92,7 +93,10 @@ def image(color, shape="rectangle", radius=None, shadow=None, sprite=None, rayca
         i["shadowColor"], i["shadowOffset"], i["shadowSoftness"] = shadow
     if sprite:
         i["sprite"] = {"asset": "Textures/" + sprite}
-    i.update(extra)
+    if fill is not None:
+        # A wedge clockwise from the top: the filled part of a radial fill.
+        i.update({"imageType": "filled", "fillMethod": "radial360", "fillOrigin": 0, "fillAmount": fill,
+                  "fillClockwise": True})
     return i
 
 
@@ -244,9 +248,7 @@ def wheel():
     segments, markers = [], []
     for i, (mult, color) in enumerate(SEGMENTS):
         segments.append(obj(f"Segment{i}", [rect((WHEEL - 40, WHEEL - 40)),
-                                            image(color, "circle", type="filled",
-                                                  fillMethod="radial360", fillOrigin=0,
-                                                  fillAmount=round(1 / n, 6), fillClockwise=True)],
+                                            image(color, "circle", fill=round(1 / n, 6))],
                             rot=(0, 0, -i * step)))
         theta = math.radians((i + 0.5) * step)
         markers.append(obj(f"Marker{i}", [rect((200, 110)), {"type": "Ui_LevelEndWheelValue",

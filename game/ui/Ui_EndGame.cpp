@@ -22,6 +22,8 @@
 #include "game/sdk/EventContrl.h"
 #include "game/sdk/SDKUseUI.h"
 #include "game/sdk/SdkController.h"
+#include "game/shop/FloatingPiggyBankManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Ui_Game.h"
 #include "game/ui/Ui_LevelEndMultiplier.h"
@@ -118,7 +120,7 @@ bool Ui_EndGame::PiggyCase() const {
 }
 
 int Ui_EndGame::PiggyGold() const {
-    return 0;
+    return FloatingPiggyBankManager::I ? FloatingPiggyBankManager::I->goldCollected : 0;
 }
 
 void Ui_EndGame::ShowUi() {
@@ -370,6 +372,7 @@ void Ui_EndGame::OnExitEndSequence(bool) {
             p->canOwnThisStoreItem[static_cast<size_t>(skin)] = true;
         ++p->skinToUnlockViaLevelEndProgression;
     }
+    if (ShopManager::I) ShopManager::I->ConfigStore();
     if (p) p->currentSkinProgression = 0;
     Save();
 }
@@ -396,12 +399,16 @@ void Ui_EndGame::OnClickNoThanks2ndPhase() {
 
 void Ui_EndGame::OnClickShop() {
     section_ = Section::None;
+    if (ShopManager::I) ShopManager::I->didPlayerComeFromLevelEnd = true;
     OnExitEndSequence(true);
     if (GameManager::I) GameManager::I->ChangeGameState(GamePhase::Shop);
 }
 
 void Ui_EndGame::ConfigShopIconNotification() {
-    SetActive(shopIconNotGO, false);
+    const int count = ShopManager::I ? ShopManager::I->VideoSkinsOnOffer() : 0;
+    SetActive(shopIconNotGO, count >= 1);
+    if (count >= 1)
+        if (Engine::Text* t = shopIconNotText.Get()) t->SetText(std::to_string(count));
 }
 
 void Ui_EndGame::HideUi() {
@@ -411,6 +418,8 @@ void Ui_EndGame::HideUi() {
     // The sequence belongs to the showing: it must not bring the screen back over another phase.
     if (sequence_) StopCoroutine(sequence_);
     sequence_ = {};
+    // The preview films only while its section can be seen.
+    if (Engine::VideoPlayer* player = videoPlayer.Get()) player->Stop();
     FadeBackdrop(0);
     ScaleNow(transform(), 0);
 }
