@@ -14,13 +14,13 @@
 #include "game/flow/CurrencyManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
-#include "game/shop/Ui_Shop.h"
 #include "game/ui/UiBase.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Ui_EndGame.h"
 #include "game/ui/Ui_Game.h"
 #include "game/ui/Ui_Menu.h"
 #include "game/ui/Ui_MergeTower.h"
+#include "game/shop/Ui_Shop.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 namespace ScreensTesting {
