@@ -589,14 +589,28 @@ def write_template(path, comment, value):
         f.write(dumps(value) + "\n")
 
 
+LINKS_COMMENT = ("   // The shop screen's links into its 3D display (Prefabs/ShopDisplay), written by\n"
+                 "   // tools/make_shop.py: the entries naming \"shopScreen\". Others may follow, one a line.\n")
+
+
 def set_links(text):
-    """Replaces the overrides of the screens' instance in the game scene with the shop's links."""
+    """Writes the shop's links as overrides of the screens' instance in the game scene, keeping
+    any other override there (one JSON object a line)."""
     marker = '   "template": "Prefabs/GameUi",\n   "id": "screens"'
     start = text.index(marker)
     end = text.index("\n  },\n", start)
-    body = ",\n".join("    " + json.dumps(o, ensure_ascii=False) for o in links())
-    entry = (marker + ",\n   // The shop screen's links into its 3D display (Prefabs/ShopDisplay), written by\n"
-             "   // tools/make_shop.py.\n   \"overrides\": [\n" + body + "\n   ]")
+    entry = text[start:end]
+    others = []
+    if '"overrides": [' in entry:
+        body = entry[entry.index('"overrides": [') + len('"overrides": ['):entry.rindex("]")]
+        for line in body.split("\n"):
+            line = line.strip().rstrip(",")
+            if line and not line.startswith("//") and '"shopScreen' not in line:
+                others.append(line)
+        entry = entry[:entry.index(",\n   // The shop screen's links") if "// The shop screen's links" in entry
+                      else entry.index(',\n   "overrides"')]
+    lines = ["    " + json.dumps(o, ensure_ascii=False) for o in links()] + ["    " + o for o in others]
+    entry = entry + ",\n" + LINKS_COMMENT + '   "overrides": [\n' + ",\n".join(lines) + "\n   ]"
     return text[:start] + entry + text[end:]
 
 

@@ -118,6 +118,12 @@ TEST_F(ShopTest, AFreshSaveWearsSkinZeroAndBalloonZero_AndLocksWhatIsNotOffered)
     EXPECT_FALSE(shop().ShopSlots[12]->selectedParticle->isPlaying());
     EXPECT_TRUE(shop().ShopSlotTools[0]->selectedParticle->isPlaying());
     EXPECT_TRUE(Active(ToolPath(1) + "/Locked"));
+    // The menu's shop badge counts the video skins on offer, from position 1 up.
+    EXPECT_EQ(shop().VideoSkinsOnOffer(), 0);
+    progress().canOwnThisStoreItem[3] = progress().canOwnThisStoreItem[4] = true;
+    progress().isOwnedThisStoreItem[4] = true;
+    shop().ConfigStore();
+    EXPECT_EQ(shop().VideoSkinsOnOffer(), 1);
 }
 
 TEST_F(ShopTest, BuyingWithGems_ExactBalanceBuysAndWears_TooFewShowsTheTipAndChangesNothing) {
