@@ -125,13 +125,20 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
     gm().OnGamePhaseChange.Add([this](GamePhase p) {
         if (p == GamePhase::Game) levelStart_ = Engine::Time::unscaledTicks;
     });
+    // The first ten levels of the catalogue, and the bonus level played before counter 5.
     struct Step {
-        const char* level;
+        std::string level;
         bool bonus;
     };
-    const Step road[] = {{"L1", false}, {"L2", false}, {"L3", false}, {"L4", false},
-                         {"L5", false}, {"B2", true},  {"E1", false}, {"E3", false},
-                         {"E4", false}, {"E5", false}, {"E6", false}};
+    const std::vector<std::string>& levels = gm().newLevelNumbers;
+    const std::vector<std::string>& bonuses = gm().newBonusLevelNumbers;
+    ASSERT_GE(levels.size(), 10u);
+    ASSERT_FALSE(bonuses.empty());
+    std::vector<Step> road;
+    for (size_t i = 0; i < 10; ++i) {
+        if (i == 5) road.push_back({bonuses[1 % bonuses.size()], true});
+        road.push_back({levels[i], false});
+    }
     int counter = 0, paidLevels = 0, selfReports = 0;
     for (const Step& step : road) {
         SCOPED_TRACE(step.level);
@@ -142,8 +149,7 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Game);
         EXPECT_EQ(LevelName(), step.level);
         EXPECT_EQ(gm().isBonusLevel, step.bonus);
-        const json solution =
-            Solution(std::string(step.bonus ? "NewBonuses/" : "Levels/") + step.level);
+        const json solution = Solution((step.bonus ? "NewBonuses/" : "Levels/") + step.level);
         ASSERT_FALSE(solution.empty());
         double last = 0;
         for (const json& a : solution) last = std::max(last, a["at"].get<double>());
