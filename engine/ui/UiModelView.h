@@ -1,8 +1,8 @@
 #pragma once
-// UiModelView: 3D models drawn inside the UI. What `camera` sees (the meshes on its culling
-// mask) is drawn at this object's place in the canvas's drawing order, clipped to this object's
-// rect (and any mask above), so UI drawn before it lies under the models and UI drawn after it
-// covers them.
+// UiModelView: 3D models drawn inside the UI. What `camera` sees (the meshes and particles on
+// its culling mask) is drawn at this object's place in the canvas's drawing order, clipped to
+// this object's rect (and any mask above), so UI drawn before it lies under the models and UI
+// drawn after it covers them.
 //
 // The camera's frame is fitted to the screen rect of `frame` (this object when none): its view
 // height (2 x orthographicSize for an orthographic camera) spans that rect's height. A frame

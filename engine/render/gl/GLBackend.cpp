@@ -204,6 +204,94 @@ struct GLBackend::Impl {
         return meshes.emplace(&m, g).first->second;
     }
 
+    void BeginBatch(int mode, GLuint tex, bool additive) {
+        if (!batches.empty()) {
+            SpriteBatch& b = batches.back();
+            if (b.mode == mode && b.texture == tex && b.additive == additive) return;
+        }
+        batches.push_back({static_cast<GLint>(spriteVerts.size()), 0, mode, tex, additive});
+    }
+
+    /// a-b-c-d around the quad; colour ca at a and d, cb at b and c.
+    void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc,
+              Vector2 ud, Color ca, Color cb) {
+        auto v = [&](Vector3 p, Vector2 uv, Color col) {
+            spriteVerts.push_back({p.x, p.y, p.z, uv.x, uv.y, col.r, col.g, col.b, col.a});
+        };
+        v(a, ua, ca);
+        v(b, ub, cb);
+        v(c, uc, cb);
+        v(a, ua, ca);
+        v(c, uc, cb);
+        v(d, ud, ca);
+        batches.back().count += 6;
+    }
+
+    /// The particles on the camera's layers, farthest system first, into the sprite stream.
+    void AddParticles(const Camera& cam, RenderStats& stats) {
+        const Vector3 camPos = cam.transform()->position();
+        const Quaternion camRot = cam.transform()->rotation();
+        const Vector3 camFwd = camRot * Vector3::forward();
+        systems.clear();
+        for (ParticleSystem* p : EnabledList<ParticleSystem>::Items())
+            if (!p->IsDestroyed() && p->particleCount() > 0 &&
+                cam.cullingMask.Contains(p->gameObject()->layer))
+                systems.push_back({Vector3::Dot(p->transform()->position() - camPos, camFwd), p});
+        std::sort(systems.begin(), systems.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
+        for (auto& [dist, p] : systems) {
+            GLuint tex = p->material.texture.empty() ? 0 : Texture(p->material.texture);
+            BeginBatch(tex ? 3 : 0, tex, p->additive);
+            const bool local = !p->worldSpace;
+            Matrix4x4 toWorld =
+                local ? p->transform()->localToWorldMatrix() : Matrix4x4::identity();
+            for (const Particle& q : p->particles()) {
+                float f = q.age / q.lifetime;
+                Color c = q.color * p->ColorAt(f) * p->material.color;
+                float half = q.size * p->SizeAt(f) * 0.5f;
+                Vector3 c0 = local ? toWorld.MultiplyPoint3x4(q.position) : q.position;
+                Vector3 rx = right * half, uy = up * half;
+                Quad(c0 - rx - uy, c0 + rx - uy, c0 + rx + uy, c0 - rx + uy, {0, 0}, {1, 0}, {1, 1},
+                     {0, 1}, c, c);
+                ++stats.particles;
+            }
+        }
+    }
+
+    /// Draws the sprite stream (lines, particles, labels) built since it was last cleared.
+    void DrawSprites(const Matrix4x4& viewProj, RenderStats& stats) {
+        if (!spriteVerts.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+            const size_t bytes = spriteVerts.size() * sizeof(SpriteVtx);
+            if (bytes > spriteCapacity) {
+                spriteCapacity = std::max(bytes, spriteCapacity * 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity), nullptr,
+                             GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), spriteVerts.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glUseProgram(sprite.id);
+            SetMat4(sprite["uViewProj"], viewProj);
+            glUniform1i(sprite["uTexture"], 0);
+            glBindVertexArray(spriteVao);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            for (const SpriteBatch& b : batches) {
+                if (b.count == 0) continue;
+                glUniform1i(sprite["uMode"], b.mode);
+                glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white);
+                if (b.additive)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDrawArrays(GL_TRIANGLES, b.first, b.count);
+                ++stats.drawCalls;
+            }
+        }
+    }
+
     GLuint Texture(const std::string& path) {
         if (path.empty()) return white;
         auto it = textures.find(path);
@@ -645,26 +733,10 @@ void GLBackend::DrawScene() {
     s.spriteVerts.clear();
     s.batches.clear();
     auto beginBatch = [&](int mode, GLuint tex, bool additive) {
-        if (!s.batches.empty()) {
-            SpriteBatch& b = s.batches.back();
-            if (b.mode == mode && b.texture == tex && b.additive == additive) return;
-        }
-        s.batches.push_back({static_cast<GLint>(s.spriteVerts.size()), 0, mode, tex, additive});
+        s.BeginBatch(mode, tex, additive);
     };
     auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc,
-                    Vector2 ud, Color ca, Color cb) {
-        // a-b-c-d around the quad; colour ca at a and d, cb at b and c.
-        auto v = [&](Vector3 p, Vector2 uv, Color col) {
-            s.spriteVerts.push_back({p.x, p.y, p.z, uv.x, uv.y, col.r, col.g, col.b, col.a});
-        };
-        v(a, ua, ca);
-        v(b, ub, cb);
-        v(c, uc, cb);
-        v(a, ua, ca);
-        v(c, uc, cb);
-        v(d, ud, ca);
-        s.batches.back().count += 6;
-    };
+                    Vector2 ud, Color ca, Color cb) { s.Quad(a, b, c, d, ua, ub, uc, ud, ca, cb); };
 
     for (LineRenderer* line : EnabledList<LineRenderer>::Items()) {
         if (line->IsDestroyed() || line->positionCount() < 2 ||
@@ -689,30 +761,7 @@ void GLBackend::DrawScene() {
         }
     }
 
-    s.systems.clear();
-    for (ParticleSystem* p : EnabledList<ParticleSystem>::Items())
-        if (!p->IsDestroyed() && p->particleCount() > 0 &&
-            cam->cullingMask.Contains(p->gameObject()->layer))
-            s.systems.push_back({Vector3::Dot(p->transform()->position() - camPos, camFwd), p});
-    std::sort(s.systems.begin(), s.systems.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
-    for (auto& [dist, p] : s.systems) {
-        GLuint tex = p->material.texture.empty() ? 0 : s.Texture(p->material.texture);
-        beginBatch(tex ? 3 : 0, tex, p->additive);
-        const bool local = !p->worldSpace;
-        Matrix4x4 toWorld = local ? p->transform()->localToWorldMatrix() : Matrix4x4::identity();
-        for (const Particle& q : p->particles()) {
-            float f = q.age / q.lifetime;
-            Color c = q.color * p->ColorAt(f) * p->material.color;
-            float half = q.size * p->SizeAt(f) * 0.5f;
-            Vector3 c0 = local ? toWorld.MultiplyPoint3x4(q.position) : q.position;
-            Vector3 rx = right * half, uy = up * half;
-            quad(c0 - rx - uy, c0 + rx - uy, c0 + rx + uy, c0 - rx + uy, {0, 0}, {1, 0}, {1, 1},
-                 {0, 1}, c, c);
-            ++stats_.particles;
-        }
-    }
+    s.AddParticles(*cam, stats_);
 
     Font* font = nullptr;
     for (TextMesh* t : EnabledList<TextMesh>::Items()) {
@@ -748,35 +797,7 @@ void GLBackend::DrawScene() {
     // Pages are uploaded after every label is laid out: layout rasterises the glyphs it meets.
     if (font) s.UploadGlyphPages(*font);
 
-    if (!s.spriteVerts.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
-        const size_t bytes = s.spriteVerts.size() * sizeof(SpriteVtx);
-        if (bytes > s.spriteCapacity) {
-            s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.spriteCapacity), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.spriteVerts.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glUseProgram(s.sprite.id);
-        SetMat4(s.sprite["uViewProj"], viewProj);
-        glUniform1i(s.sprite["uTexture"], 0);
-        glBindVertexArray(s.spriteVao);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        for (const SpriteBatch& b : s.batches) {
-            if (b.count == 0) continue;
-            glUniform1i(s.sprite["uMode"], b.mode);
-            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : s.white);
-            if (b.additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            ++stats_.drawCalls;
-        }
-    }
+    s.DrawSprites(viewProj, stats_);
     HandBackOverlayState();
 }
 
@@ -817,6 +838,11 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const DrawItem& d : s.transparent) s.DrawLit(d, stats_);
+    // Its particles too (a burst over a model), with the view's own projection.
+    s.spriteVerts.clear();
+    s.batches.clear();
+    s.AddParticles(cam, stats_);
+    s.DrawSprites(viewProj, stats_);
 
     HandBackOverlayState();
     glDisable(GL_SCISSOR_TEST);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -73,6 +74,45 @@ TEST_F(UiViewDrawTest, ModelsShowOnlyInsideTheirViewBetweenTheUiAroundIt) {
     canvas->transform()->Find("Over")->gameObject()->SetActive(false);
     Draw();
     EXPECT_LT(At(cx, cy).r, 100);
+}
+
+TEST_F(UiViewDrawTest, AViewDrawsTheParticlesItsCameraSees) {
+    if (!openError.empty()) GTEST_SKIP() << openError;
+    constexpr int UiLayer = 5;
+    Camera* main = MakeCamera();
+    main->cullingMask = LayerMask(~(1 << UiLayer));
+    // A burst of big, still, opaque red particles far below the world on the UI layer.
+    GameObject* burst = GameObject::Create("Burst");
+    burst->layer = UiLayer;
+    burst->transform()->SetPosition({0, -100, 0});
+    auto* particles = burst->AddComponent<ParticleSystem>();
+    particles->playOnAwake = false;
+    particles->startSpeed = {0, 0};
+    particles->startSize = {1.5f, 1.5f};
+    particles->startLifetime = {10, 10};
+    particles->startColors = {Color{1, 0, 0, 1}};
+    particles->shape = ParticleShape::Point;
+    particles->Emit(5);
+    GameObject* camObj = GameObject::Create("ViewCamera");
+    camObj->transform()->SetPosition({0, -100, -10});
+    auto* viewCam = camObj->AddComponent<Camera>();
+    viewCam->orthographic = true;
+    viewCam->orthographicSize = 1;
+    viewCam->cullingMask = LayerMask(1 << UiLayer);
+    viewCam->SetEnabled(false);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Rect("Under", canvas, {600, 600}, {0, 0})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    Rect("View", canvas, {400, 400}, {0, 0})->AddComponent<UiModelView>()->camera = viewCam;
+
+    Draw();
+    // The sprites' red middle over the blue under the view; the blue around it.
+    const Rgb inView = At(270, 480);
+    EXPECT_GT(inView.r, 120);
+    EXPECT_LT(inView.b, 120);
+    const Rgb outside = At(270 - 125, 480);
+    EXPECT_GT(outside.b, 200);
+    EXPECT_LT(outside.r, 60);
 }
 
 }  // namespace

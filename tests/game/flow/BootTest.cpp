@@ -214,7 +214,12 @@ TEST_P(BootReadyTime, TheSoundVariantOnAFreshInstallTurnsTheSwitchOnAndTheNextSa
         ASSERT_NE(SaveLoad::I, nullptr);
         EXPECT_TRUE(SaveLoad::I->mergeTowerSave.isSoundOn);
         EXPECT_FALSE(SaveLoad::I->mergeTowerSave.isHapticOn);
-        EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":false"), std::string::npos);
+        // The switch is written by the next save: the shop's, when the game scene starts, if the
+        // SDK was ready by then, else the one after.
+        const bool readyBeforeTheGameScene = GetParam() < 0.5;
+        EXPECT_NE(StoredMergeRecord().find(readyBeforeTheGameScene ? "\"isSoundOn\":true"
+                                                                   : "\"isSoundOn\":false"),
+                  std::string::npos);
         SaveLoad::I->SaveToJson();
         EXPECT_NE(StoredMergeRecord().find("\"isSoundOn\":true"), std::string::npos);
         const auto story = Story();

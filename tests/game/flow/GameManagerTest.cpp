@@ -227,9 +227,9 @@ TEST_F(GameFlow, SkipCountsTheLevelButNoPuppetsAndKeepsTheBonusFlag) {
 TEST_F(GameFlow, ReplayTemplateIsKeptUntilAWin) {
     OpenGameScene();
     const int count = static_cast<int>(gm().newLevelNumbers.size());
-    progress().currentLevel = count;  // just past the catalogue
+    progress().currentLevel = count;                // just past the catalogue
     progress().wasLastLevelBonus = count % 5 == 0;  // its bonus level, if it has one, was played
-    gm().OpenLevel();                 // the preview behind the menu
+    gm().OpenLevel();                               // the preview behind the menu
     ASSERT_TRUE(gm().isThereRandomLevel);
     const std::string chosen = LevelName();
     const int index = gm().randomLevel;
@@ -335,9 +335,9 @@ TEST_F(GameFlow, BannerIsShownUnlessNoAdsAndHiddenInTheShop) {
     mediation.onBannerLoaded.Invoke();
     progress().isNoAdsActive = true;
     mediation.onBannerLoaded.Invoke();
-    gm().ChangeGameState(GamePhase::Shop);
+    gm().ChangeGameState(GamePhase::Shop);  // the shop hides the banner as it opens, too
     mediation.onBannerLoaded.Invoke();
-    EXPECT_EQ(mediation.calls, (Strings{"displayBanner", "hideBanner"}));
+    EXPECT_EQ(mediation.calls, (Strings{"displayBanner", "hideBanner", "hideBanner"}));
 }
 
 TEST_F(GameFlow, WornSkinPicksTheCharacterModels) {

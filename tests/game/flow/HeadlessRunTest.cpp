@@ -60,6 +60,7 @@ TEST(HeadlessRun, ScriptedCallsPlayTheLevelLifeInOrder) {
     EXPECT_EQ(first, (Strings{
                          R"(save ["PlayerSaveV10"])",
                          R"(save ["MergeContentv1"])",  // first run, before any frame
+                         both,                          // the shop configures its store
                          "levelStarted 1",
                          "phase Game",  //
                          "levelFailed 1",
@@ -83,7 +84,8 @@ TEST(HeadlessRun, ScriptedCallsPlayTheLevelLifeInOrder) {
                      }));
     // The next launch goes on from the saved counter.
     const Strings second = Play(data, R"([{"at": 0.5, "call": "GameManager.StartLevel"}])");
-    EXPECT_EQ(second, (Strings{"levelStarted 3", "phase Game", R"(save ["AppData"])"}));
+    EXPECT_EQ(second, (Strings{both /* the shop's store */, "levelStarted 3", "phase Game",
+                               R"(save ["AppData"])"}));
 }
 
 }  // namespace
