@@ -38,7 +38,7 @@ BUTTON_ROW = -680  # the main button and the decline, side by side, above the ba
 # Stages of the 3D models in the UI: far below the world, apart enough that no camera sees
 # another's models.
 STAGE_Y = -1200
-PIGGY_X, SKIN_X, CLIP_X = -30, 0, 30
+PIGGY_X, SKIN_X, CLIP_X, BURST_X = -30, 0, 30, 60
 LEVEL_END_SKINS = 12  # skins 1..12 come up on the bar
 PREVIEWED = 4  # skins 1..4 have a preview clip
 
@@ -242,6 +242,14 @@ def stages():
         *skin_models(),
         camera("ClipCamera", "clipCamera", (CLIP_X, STAGE_Y + 0.72, -10), 0.9),
         *clips(),
+        camera("BurstCamera", "burstCamera", (BURST_X, STAGE_Y, -10), 1.5),
+        obj("Burst", [{"type": "ParticleSystem", "playOnAwake": False, "duration": 0.5,
+                       "bursts": [{"time": 0, "count": 48}], "shape": "sphere", "radius": 0.3,
+                       "startSpeed": [2, 3.5], "startLifetime": [0.5, 0.8],
+                       "startSize": [0.1, 0.2], "drag": 1.5,
+                       "startColors": ["#FFD21F", "#FFFFFF", "#3FD0F5", "#FF6B6B"],
+                       "sizeOverLifetime": [1, 0.8, 0]}],
+            pos=(BURST_X, STAGE_Y, 0), oid="wheelBurst", layer="UI"),
     ])
 
 
@@ -294,12 +302,8 @@ def wheel():
                [obj("Rim", [rect((WHEEL + 40, WHEEL + 40)),
                             image("#FFFFFF", "circle", shadow=(SHADOW, [0, -14], 30))]),
                 disc, pointer, multiply,
-                obj("Burst", [{"type": "ParticleSystem", "playOnAwake": False, "duration": 0.5,
-                               "bursts": [{"time": 0, "count": 40}], "shape": "sphere",
-                               "radius": 0.2, "startSpeed": [2, 4], "startLifetime": [0.5, 0.9],
-                               "startSize": [0.08, 0.16],
-                               "startColors": ["#FFD21F", "#FFFFFF", "#3FD0F5"]}],
-                    oid="wheelBurst", layer="UI")],
+                # The burst of the settled wheel, filmed on its stage and drawn over the wheel.
+                view("Sparkle", "burstCamera", (WHEEL + 240, WHEEL + 240), (0, 0))],
                pos=(0, WHEEL_Y), oid="wheel", active=False)
 
 
