@@ -27,13 +27,18 @@ SHADOW = "#0B1A3A59"
 # marker nearest the pointer always names the segment under it.
 SEGMENTS = [(2, "#FFB020"), (3, "#FF6B6B"), (2, "#4CC3A0"), (5, "#8A5CF0"), (2, "#3FA9F5"),
             (4, "#FF8A3C")]
-WHEEL = 620  # diameter, canvas units
-MARKER_RADIUS = 215
+# The middle of the screen, 840 x 500 at 80 above the centre, is the native advertisement's room
+# (the channel glue's LoadMsgIMG) while the payout shows: the payout's pieces stand above and
+# below it. Positions are canvas units from the screen's centre.
+WHEEL = 360  # diameter
+MARKER_RADIUS = 120
+WHEEL_Y = -405
+BUTTON_ROW = -680  # the main button and the decline, side by side, above the banner
 
 # Stages of the 3D models in the UI: far below the world, apart enough that no camera sees
 # another's models.
 STAGE_Y = -1200
-PIGGY_X, SKIN_X, CLIP_X = -30, 0, 30
+PIGGY_X, SKIN_X, CLIP_X, BURST_X = -30, 0, 30, 60
 LEVEL_END_SKINS = 12  # skins 1..12 come up on the bar
 PREVIEWED = 4  # skins 1..4 have a preview clip
 
@@ -237,43 +242,56 @@ def stages():
         *skin_models(),
         camera("ClipCamera", "clipCamera", (CLIP_X, STAGE_Y + 0.72, -10), 0.9),
         *clips(),
+        camera("BurstCamera", "burstCamera", (BURST_X, STAGE_Y, -10), 1.5),
+        obj("Burst", [{"type": "ParticleSystem", "playOnAwake": False, "duration": 0.5,
+                       "bursts": [{"time": 0, "count": 48}], "shape": "sphere", "radius": 0.3,
+                       "startSpeed": [2, 3.5], "startLifetime": [0.5, 0.8],
+                       "startSize": [0.1, 0.2], "drag": 1.5,
+                       "startColors": ["#FFD21F", "#FFFFFF", "#3FD0F5", "#FF6B6B"],
+                       "sizeOverLifetime": [1, 0.8, 0]}],
+            pos=(BURST_X, STAGE_Y, 0), oid="wheelBurst", layer="UI"),
     ])
 
 
 # ---- the wheel ----------------------------------------------------------------------------------
 
 def wheel():
+    """The wheel below the room the native advertisement takes in the middle of the screen, the
+    multiply button under it carrying the amount on offer."""
     n = len(SEGMENTS)
     step = 360 / n
     segments, markers = [], []
     for i, (mult, color) in enumerate(SEGMENTS):
-        segments.append(obj(f"Segment{i}", [rect((WHEEL - 40, WHEEL - 40)),
+        segments.append(obj(f"Segment{i}", [rect((WHEEL - 30, WHEEL - 30)),
                                             image(color, "circle", fill=round(1 / n, 6))],
                             rot=(0, 0, -i * step)))
         theta = math.radians((i + 0.5) * step)
-        markers.append(obj(f"Marker{i}", [rect((200, 110)), {"type": "Ui_LevelEndWheelValue",
-                                                             "multiplier": mult},
-                                          text(f"×{mult}", 78, "#FFFFFF", bold=True,
+        markers.append(obj(f"Marker{i}", [rect((130, 80)), {"type": "Ui_LevelEndWheelValue",
+                                                            "multiplier": mult},
+                                          text(f"×{mult}", 50, "#FFFFFF", bold=True,
                                                shadow="#0B1A3A66")],
                            pos=(round(MARKER_RADIUS * math.sin(theta), 2),
                                 round(MARKER_RADIUS * math.cos(theta), 2)),
                            rot=(0, 0, -round((i + 0.5) * step, 2)), oid=f"marker{i}"))
     disc = obj("Disc", [rect((WHEEL, WHEEL)), image("#FFFFFF", "circle")],
                segments + markers +
-               [obj("Hub", [rect((120, 120)), image("#FFFFFF", "circle", shadow=(SHADOW, [0, -4], 10))],
-                    [obj("Star", [rect((80, 80)), image(PRIMARY, sprite="Star.png")])])],
+               [obj("Hub", [rect((84, 84)), image("#FFFFFF", "circle", shadow=(SHADOW, [0, -4], 10))],
+                    [obj("Star", [rect((56, 56)), image(PRIMARY, sprite="Star.png")])])],
                oid="wheelDisc")
-    pointer = obj("Pointer", [rect((110, 110)), image("#FF4D5E", sprite="Arrow.png",
-                                                      shadow=(SHADOW, [0, -6], 8))],
-                  pos=(0, WHEEL / 2 + 10), rot=(0, 0, -90))
-    offer = obj("Offer", [rect((520, 130)), image("#1E2A4A99", "roundedRectangle", 65)], [
-        obj("Icon", [rect((100, 100), (0, 0.5)), image("#FFFFFF", sprite="Gem.png")], pos=(80, 0)),
-        obj("Amount", [rect((360, 120)), text("???", 84, "#FFFFFF", bold=True, shadow="#0B1A3ACC")],
-            pos=(50, 0), oid="coinText"),
-    ], pos=(0, -WHEEL / 2 - 90))
-    multiply = primary_button("MultiplyButton", "multiplyButton", "翻倍领取", "OnClickCoinMultiplierRw",
-                              (0, -WHEEL / 2 - 270))
-    return obj("Wheel", [rect((1000, 1200)),
+    pointer = obj("Pointer", [rect((90, 90)), image("#FF4D5E", sprite="Arrow.png",
+                                                    shadow=(SHADOW, [0, -6], 8))],
+                  pos=(0, WHEEL / 2 + 12), rot=(0, 0, 180))
+    multiply = obj("MultiplyButton", [rect((500, 140)),
+                                      image(PRIMARY, "roundedRectangle", 70, ("#B0760080", [0, -12], 2),
+                                            raycast=True),
+                                      click("OnClickCoinMultiplierRw")], [
+        obj("Icon", [rect((76, 76), (0, 0.5)), image(PRIMARY_TEXT, sprite="Video.png")], pos=(70, 0)),
+        obj("Label", [rect((140, 110)), text("领取", 58, PRIMARY_TEXT, bold=True)], pos=(-60, 0)),
+        obj("Gem", [rect((76, 76)), image("#FFFFFF", sprite="Gem.png")], pos=(45, 2)),
+        obj("Amount", [rect((170, 110)), text("???", 58, PRIMARY_TEXT, bold=True)], pos=(160, 0),
+            oid="coinText"),
+    ], pos=(0, BUTTON_ROW - WHEEL_Y), oid="multiplyButton", active=False)
+    return obj("Wheel", [rect((WHEEL + 60, WHEEL + 60)),
                          {"type": "Ui_LevelEndMultiplier",
                           "RVButton": {"ref": "multiplyButton", "component": "Button"},
                           "wheel": {"ref": "wheelDisc"},
@@ -281,45 +299,41 @@ def wheel():
                                      for i in range(n)],
                           "coinText": {"ref": "coinText", "component": "Text"},
                           "MultiplierRVParticle": {"ref": "wheelBurst", "component": "ParticleSystem"}}],
-               [obj("Rim", [rect((WHEEL + 50, WHEEL + 50)),
+               [obj("Rim", [rect((WHEEL + 40, WHEEL + 40)),
                             image("#FFFFFF", "circle", shadow=(SHADOW, [0, -14], 30))]),
-                disc, pointer, offer, multiply,
-                obj("Burst", [{"type": "ParticleSystem", "playOnAwake": False, "duration": 0.5,
-                               "bursts": [{"time": 0, "count": 40}], "shape": "sphere",
-                               "radius": 0.2, "startSpeed": [2, 4], "startLifetime": [0.5, 0.9],
-                               "startSize": [0.08, 0.16],
-                               "startColors": ["#FFD21F", "#FFFFFF", "#3FD0F5"]}],
-                    oid="wheelBurst", layer="UI")],
-               pos=(0, 60), oid="wheel", active=False)
+                disc, pointer, multiply,
+                # The burst of the settled wheel, filmed on its stage and drawn over the wheel.
+                view("Sparkle", "burstCamera", (WHEEL + 240, WHEEL + 240), (0, 0))],
+               pos=(0, WHEEL_Y), oid="wheel", active=False)
 
 
 # ---- the sections -------------------------------------------------------------------------------
 
-def first_section():
+def first_section(title):
     gold = obj("Gold", [rect((640, 150)), image("#1E2A4A99", "roundedRectangle", 75)], [
         obj("Icon", [rect((120, 120), (0, 0.5)), image("#FFFFFF", sprite="Gem.png")], pos=(90, 0)),
         obj("Amount", [rect((420, 130)), text("0", 96, "#FFFFFF", bold=True, shadow="#0B1A3ACC")],
             pos=(60, 0), oid="goldText"),
-    ], pos=(0, 560), oid="goldHolder", scale=(0, 0, 1))
-    pig = obj("Piggy", [rect((900, 900))], [
-        obj("Panel", [rect((860, 860)), image(PANEL, "roundedRectangle", 56,
+    ], pos=(0, 470), oid="goldHolder", scale=(0, 0, 1))
+    pig = obj("Piggy", [rect((880, 800))], [
+        obj("Panel", [rect((880, 800)), image(PANEL, "roundedRectangle", 56,
                                               (SHADOW, [0, -18], 44))]),
         obj("Title", [rect((760, 110), (0.5, 1)), text("存钱罐满啦！", 76, INK, bold=True)],
-            pos=(0, -90)),
-        view("Model", "piggyCamera", (520, 520), (0, 40)),
+            pos=(0, -80)),
+        view("Model", "piggyCamera", (440, 440), (0, 20)),
         obj("Payout", [rect((560, 130), (0.5, 0)), image("#1E2A4ACC", "roundedRectangle", 65)], [
             obj("Icon", [rect((100, 100), (0, 0.5)), image("#FFFFFF", sprite="Gem.png")], pos=(80, 0)),
             obj("Amount", [rect((380, 120)), text("0", 84, "#FFFFFF", bold=True)], pos=(50, 0),
                 oid="goldText1"),
-        ], pos=(0, 110)),
-    ], pos=(0, 80), oid="piggyMesh", active=False)
+        ], pos=(0, 100)),
+    ], pos=(0, -20), oid="piggyMesh", active=False)
     collect = primary_button("CollectButton", "collectButton", "全部领取",
-                             "OnClickCollectPiggyBankCoins", (0, -520))
-    decline = obj("NoThanks", [rect((360, 110)), image("#FFFFFF00", raycast=True),
+                             "OnClickCollectPiggyBankCoins", (0, BUTTON_ROW), size=(500, 140))
+    decline = obj("NoThanks", [rect((190, 110)), image("#FFFFFF00", raycast=True),
                                click("OnClickNoThanksPayout")],
-                  [obj("Label", [rect((360, 110)), text("不用了", 52, "#E6ECF5",
+                  [obj("Label", [rect((190, 110)), text("不用了", 48, "#E6ECF5",
                                                         shadow="#0B1A3A99")])],
-                  pos=(0, -690), oid="noThanks", active=False)
+                  pos=(-395, BUTTON_ROW), oid="noThanks", active=False)
     tap = obj("TapToContinue", [rect((0, 0), amin=(0, 0), amax=(1, 1)), image("#FFFFFF00", raycast=True),
                                 click("OnClickNoThanks1stPhase")],
               [
@@ -331,7 +345,7 @@ def first_section():
                    pos=(0, 420))],
               oid="tapToContinue", active=False)
     return obj("FirstSection", [rect((0, 0), amin=(0, 0), amax=(1, 1))],
-               [tap, gold, wheel(), pig, collect, decline], oid="firstSection", active=False)
+               [title, tap, gold, wheel(), pig, collect, decline], oid="firstSection", active=False)
 
 
 def second_section():
@@ -419,8 +433,8 @@ def screen():
     }
     title = obj("Title", [rect((900, 160), (0.5, 1)),
                           text("过关啦！", 110, "#FFFFFF", bold=True, shadow="#1B2A4A80")],
-                pos=(0, -250))
-    return obj("EndGame", [end_game], [title, first_section(), second_section(), shop_button(),
+                pos=(0, -310))
+    return obj("EndGame", [end_game], [first_section(title), second_section(), shop_button(),
                                        stages()], oid="endGame")
 
 

@@ -420,6 +420,10 @@ void Ui_EndGame::HideUi() {
     sequence_ = {};
     // The preview films only while its section can be seen.
     if (Engine::VideoPlayer* player = videoPlayer.Get()) player->Stop();
+    // Left by a way that is not the screen's own (a tester's call, the developer panel): the
+    // native advertisement must not stay over the next screen. After the screen's own ways out
+    // this asks nothing.
+    SdkController::creatYsAD(false);
     FadeBackdrop(0);
     ScaleNow(transform(), 0);
 }

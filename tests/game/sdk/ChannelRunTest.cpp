@@ -69,8 +69,12 @@ TEST(ChannelRun, ASucaiBuildAsksTheChannelForNoAdvertisement_AnOrdinaryBuildForE
                                  "open banner",                     // the screens, at start
                                  "openNativeWhenReady mini_video",  // the menu, at start
                                  "close mini_video",                // the level
+                                 "close banner",  // the level-end screen's native advertisement
+                                 "openNative load_msg",
                                  "openNativeWhenReady mini_video",  // the menu again
-                                 "open exit_game",                  // the back key
+                                 "open banner",  // the level-end screen left by a call
+                                 "close load_msg",
+                                 "open exit_game",  // the back key
                                  "close mini_video",
                                  "close banner",  // the exit panel's native advertisement
                                  "openNative load_msg",

@@ -18,6 +18,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/SaveLoad.h"
+#include "game/shop/FloatingPiggyBankManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Ui_EndGame.h"
 #include "game/ui/Ui_LevelEndMultiplier.h"
@@ -74,10 +76,15 @@ protected:
 
     /// Plays a level to its win at `counter` with `gems` picked up and the skin bar at
     /// `skinProgress` before it, and runs the screen until the payout shows.
-    void Win(int gems, int skinProgress = 0, int counter = 3) {
+    void Win(int gems, int skinProgress = 0, int counter = 3, int piggyGems = 0) {
         progress().currentSkinProgression = skinProgress;
         StartLevelAt(counter);
         gm().GoldCollectedThisLevel = gems;
+        if (piggyGems > 0) {
+            // The piggy bank tapped full during the level.
+            FloatingPiggyBankManager::I->goldCollected = piggyGems;
+            gm().canShowPiggyAtTheEnd = true;
+        }
         progress().gem += gems;  // picked up during play
         Engine::Trace::StartCapture();
         gm().EndLevel();
@@ -203,16 +210,45 @@ TEST_F(Ui_EndGameTest, WheelResultsFollowTheTopmostMarker) {
         {"40 gems at x3 offer 120 and pay 80", 1, 3, 100, 500, 80, "120"},
         {"two at one height: the earlier wins", 2, 5, 500, 500, 40, "80"},
     };
+    // Markers placed in the wheel's own frame, so equal heights are equal to the last bit.
+    wheel().wheel->transform()->SetLocalRotation(Engine::Quaternion::identity());
     for (const Case& c : cases) {
-        for (auto& v : values) v->transform()->SetPosition({0, -1000, 0});
+        for (auto& v : values) v->transform()->SetLocalPosition({0, -1000, 0});
         values[0]->multiplier = c.multiplierA;
         values[1]->multiplier = c.multiplierB;
-        values[0]->transform()->SetPosition({-50, c.yA, 0});
-        values[1]->transform()->SetPosition({50, c.yB, 0});
+        values[0]->transform()->SetLocalPosition({-50, c.yA, 0});
+        values[1]->transform()->SetLocalPosition({50, c.yB, 0});
         wheel().OnSpinEnd();
         EXPECT_EQ(wheel().plusGold, c.plusGold) << c.what;
         EXPECT_EQ(wheel().coinText->text, c.label) << c.what;
     }
+}
+
+TEST_F(Ui_EndGameTest, AFullPiggyBankOffersTheLevelsGemsAgainAndItsCoinsForAVideo) {
+    Open();
+    Win(40, 0, 3, 60);
+    EXPECT_TRUE(end().piggyMesh->activeSelf());
+    EXPECT_FALSE(Find("EndGame/FirstSection/Wheel")->activeSelf()) << "no wheel with the piggy";
+    EXPECT_EQ(end().goldText1->text, "100");
+    EXPECT_EQ(Count("channel", "placement", "load_msg"), 0) << "the piggy keeps the banner";
+    ASSERT_TRUE(Shown("EndGame/FirstSection/CollectButton"));
+    const int gems = progress().gem;
+    TapUi("EndGame/FirstSection/CollectButton");
+    Seconds(VideoSeconds + 0.2);
+    EXPECT_EQ(progress().gem, gems + 100);
+    EXPECT_EQ(GlobalGameManager::I->Onpig, "2");
+    EXPECT_EQ(end().section(), Ui_EndGame::Section::Second);
+
+    // Declined: the flag says so, nothing is paid.
+    Seconds(1.2);
+    TapUi(Decline);
+    Win(40, 0, 3, 60);
+    SettleWheel();
+    const int before = progress().gem;
+    TapUi(NoThanks);
+    EXPECT_EQ(GlobalGameManager::I->Onpig, "1");
+    EXPECT_EQ(progress().gem, before);
+    EXPECT_EQ(end().section(), Ui_EndGame::Section::Second);
 }
 
 TEST_F(Ui_EndGameTest, NinetyPercentOpensClaimWithARedDeclineAndClaimingOwnsAndWearsTheSkin) {
@@ -265,12 +301,17 @@ TEST_F(Ui_EndGameTest, DecliningAFullBarLeavesTheSkinToTheShopAndTheNextWinShows
     EXPECT_EQ(Phase(), "Menu");
     EXPECT_FALSE(progress().isOwnedThisStoreItem[1]);
     EXPECT_TRUE(progress().canOwnThisStoreItem[1]) << "offered in the shop from now on";
+    ASSERT_NE(ShopManager::I, nullptr);
+    EXPECT_EQ(ShopManager::I->ShopSlots[1]->status, ShopSlotStatus::ReadyToBuy);
     EXPECT_EQ(progress().currentSkinProgression, 0);
     EXPECT_EQ(progress().skinToUnlockViaLevelEndProgression, 2);
     EXPECT_EQ(SelfInGame(), 1);
 
-    // The next win: 10 % of skin 2, the bar gliding up from 0.
+    // The next win: 10 % of skin 2, the bar gliding up from 0, and the shop's badge counts the
+    // skin left to it for a video.
     Win(0, progress().currentSkinProgression);
+    EXPECT_TRUE(end().shopIconNotGO->activeSelf());
+    EXPECT_EQ(end().shopIconNotText->text, "1");
     ToSecondSection();
     EXPECT_EQ(end().secondPhaseType, SecondPhaseType::filling);
     EXPECT_EQ(end().noThanksLooseItText->text, "+0%");
