@@ -80,6 +80,19 @@ protected:
         Play(json::array({{{"at", 0.0}, {"click", "Canvas/" + path}}}));
         Frames(2);
     }
+    /// Waits for the frame whose click starts the level at the phase of the physics steps that
+    /// a `--level` replay starts it at, the one its solution was written for: frames of 1/60 s
+    /// and steps of 0.02 s meet in six phases, and a solution as finely timed as E5's wins in
+    /// that one only (a player who misses would simply try again).
+    static void WaitForTheSolutionsPhase() {
+        constexpr int64_t SolutionPhase = 1;  // physics ticks left over before the click's frame
+        for (int i = 0; i < 6; ++i) {
+            const auto left = static_cast<int64_t>(Engine::Time::fixedAccumulator + 0.5);
+            if (left % Engine::Time::FixedTicks == SolutionPhase) return;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the physics phase never came round";
+    }
     /// Runs frames until `done` holds, for at most `seconds`; false when it never held.
     static bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
@@ -145,6 +158,7 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Menu);
         ASSERT_TRUE(Shown("Menu/PlayButton"));
         const int before = CurrencyManager::gem();
+        WaitForTheSolutionsPhase();
         Click("Menu/PlayButton");
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Game);
         EXPECT_EQ(LevelName(), step.level);
