@@ -31,6 +31,16 @@ TEST_F(PiggyTest, TheBoxComesFromTheScreensShape) {
     EXPECT_FLOAT_EQ(piggy().height, 160.0f);
     EXPECT_NEAR(piggy().moveVector.magnitude(), 1.0f, 1e-5);
     EXPECT_EQ(piggy().moveVector.z, 0.0f);
+    // The drawn direction is made unit length however short it is; two zero draws go along +x.
+    struct Case {
+        float a, b;
+        Engine::Vector3 drift;
+    };
+    for (const Case c : {Case{3, 4, {0.6f, 0.8f, 0}}, Case{-1, -1, {-0.7071068f, -0.7071068f, 0}},
+                         Case{0, -1e-7f, {0, -1, 0}}, Case{0, 0, {1, 0, 0}}}) {
+        const Engine::Vector3 d = FloatingPiggyBankManager::DriftFrom(c.a, c.b);
+        EXPECT_NEAR((d - c.drift).magnitude(), 0.0f, 1e-6) << c.a << ", " << c.b;
+    }
 }
 
 TEST_F(PiggyTest, OnlyOrdinaryLevelsPastTheFifthDrawAPiggy_AboutOneInFour) {
@@ -162,6 +172,18 @@ TEST_F(PiggyTest, APiggyPastTheBoxTurnsBackTheNextFrame) {
         Frames(1);
         EXPECT_NEAR((t->localPosition() - c.at).magnitude(), 0.0f, 1e-4);  // back in
     }
+    // A piggy standing well past an edge heads back in and keeps heading in until it is inside,
+    // rather than turning on every frame and shaking in place out there.
+    t->SetLocalPosition({w + 10, 0, 0});
+    piggy().moveVector = {-1, 0, 0};
+    Frames(5);
+    EXPECT_EQ(piggy().moveVector, Engine::Vector3(-1, 0, 0));
+    EXPECT_NEAR(t->localPosition().x, w + 5, 1e-3);
+    t->SetLocalPosition({0, -h - 10, 0});
+    piggy().moveVector = {0, -1, 0};
+    Frames(5);
+    EXPECT_EQ(piggy().moveVector, Engine::Vector3(0, 1, 0));
+    EXPECT_NEAR(t->localPosition().y, -h - 7, 1e-3);
 }
 
 }  // namespace
