@@ -5,8 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManager.h"
+#include "game/balloons/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
 #include "game/shop/FloatingPiggyBankManager.h"
@@ -136,6 +143,41 @@ TEST_F(PiggyTest, ATapWhileThePiggyShrinksAwayStillCounts) {
     ASSERT_GT(piggy().piggyGO->transform()->localScale().x, 0.5f);  // still shrinking
     TapUi(PiggyButton);
     EXPECT_EQ(piggy().goldCollected, 10);
+}
+
+TEST_F(PiggyTest, ATapOnThePiggyIsItsOwn_ABalloonBehindItStays) {
+    OpenGameScene();
+    gm().StartLevel();
+    Seconds(0.5);
+    BalloonManager& balloons = *BalloonManager::I;
+    Engine::Rigidbody* torso = gm().player0->rb[0];
+    balloons.SpawnBalloon(torso->transform(), torso, torso->transform()->position(),
+                          torso->GetInstanceID(), true);
+    ASSERT_EQ(balloons.aliveBalloons.size(), 1u);
+    Balloon* balloon = balloons.aliveBalloons[0];
+    auto onScreen = [&] {
+        const Engine::Vector3 s =
+            balloons.cam->WorldToScreenPoint(balloon->transform()->position());
+        return Engine::Vector2{s.x, s.y};
+    };
+    piggy().SpawnPiggyBank();
+    piggy().moveVector = {0, 0, 0};  // it stays where it is put
+    Seconds(0.5);
+    // The piggy right over the balloon: the tap is the piggy's, and the level behind keeps it.
+    auto* at = piggy().piggy->gameObject()->GetComponent<Engine::RectTransform>();
+    at->SetAnchoredPosition(Engine::Ui::ScreenToAnchoredPosition(at, onScreen()));
+    TapUi(PiggyButton);
+    EXPECT_EQ(piggy().goldCollected, 10);
+    EXPECT_TRUE(balloon->isAlive);
+    // With the piggy gone, the same tap pops it.
+    piggy().HidePiggyBank();
+    Seconds(0.5);
+    const Engine::Vector2 finger = onScreen();
+    Engine::Input::PushPointerDown(finger);
+    Frames(1);
+    Engine::Input::PushPointerUp(finger);
+    Frames(1);
+    EXPECT_FALSE(balloon->isAlive);
 }
 
 TEST_F(PiggyTest, TheShownAmountEasesTowardsTheTrueOneAndIsRoundedUp) {
