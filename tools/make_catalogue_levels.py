@@ -387,8 +387,8 @@ def C15():
 
 
 # ---------------------------------------------------------------- bonus levels
-# Played by the gold bonus character, whom the camera follows, keeping it near the top of the
-# view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
+# Played by the gold bonus character, whom the camera follows, keeping it in the upper third of
+# the view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
 # hole. Short and generous.
 
 BONUS_BOUNDS = ((-4.8, -10.0, -3.0), (4.8, 9.0, 3.0))
