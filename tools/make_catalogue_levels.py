@@ -319,7 +319,7 @@ def C12():
     """Two puppets under water: the first is lifted over the wall, the second is pulled off its
     ledge; the sucking hole waits between them."""
     kids = floor_with_hole(0.5) + walls() + [
-        block("Wall", -1.2, -0.7, -3.0, -1.6, MINT, MINT_BAND),
+        block("Wall", -1.2, -0.7, -3.0, -1.9, MINT, MINT_BAND),
         block("Ledge", 1.5, INNER, -0.6, -0.2, SAND, SAND_BAND, tag="Untagged"),
         block("Beam", -INNER, 0.6, 0.2, 0.6, E.FLOOR, E.FLOOR_BAND, tag="wall"),
         gem("gem0", -0.9, -0.8), gem("gem1", 1.2, -1.2)]
@@ -454,7 +454,7 @@ def B4():
     kids = shaft(0.9) + [perch(-SHAFT, 0.3, top=PERCH),
                          block("ShelfL", -SHAFT, 0.05, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged")] + \
         dirt_row(0.875, -1.0, 3) + gems_at(points)
-    bonus("B4", "Bonus under ground: bomb the dirt plug, then drop through the gems.", (-0.4, PERCH),
+    bonus("B4", "Bonus under ground: bomb the dirt plug, then drop through the gems.", (-0.1, PERCH),
           (0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Dig", second="bomb")
 
 
