@@ -241,17 +241,6 @@ def C7():
 
 
 def C8():
-    """There and back: right off the high ledge down to the floor, then left under the ledge
-    into the hole; the first balloon, stopped by the wall, still pulls once the puppet turns."""
-    kids = floor_with_hole(-1.4) + walls() + [
-        block("Ledge", -INNER, -0.6, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged"),
-        block("Step", 1.6, INNER, -4.2, -2.2, MINT, MINT_BAND),
-        gem("gem0", 0.9, -1.0), gem("gem1", -0.2, -2.5)]
-    regular("C8", "Right off the high ledge, then back left under it into the hole.",
-            [(-1.8, 0.4)], (-1.4, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
-
-
-def C8():
     """The grenade and two puppets: a lid covers the sucking hole between two high ledges; blow
     it away, then pull each puppet off its ledge."""
     lid = crate("Lid", "lid", 0.0, -2.7, size=0.6, mass=3.0, color="#9C6B3F")
