@@ -146,7 +146,7 @@ def C1():
             gem("gem0", -0.1, -1.9)]
     regular("C1", "Under water the puppet floats: up and right over the pit, and the beam bursts "
             "the balloon.", [(-2.0, -3.0)], (1.6, -3.0), kids,
-            gems=["gem0"], env="Water", gravity=-4.0, sucking=True)
+            gems=["gem0"], env="Water", gravity=-5.0, sucking=True)
 
 
 def C2():
