@@ -9,7 +9,8 @@ Run from the source tree after building the release game:
 
 Prints one line per solution: whether every shaken replay won, the range of win times (seconds
 of play), the smallest margin between a win and the end of its run (2 s after the last action)
-and the replays that did not win (a2+0.05: the third action 0.05 s late). Exits 1 when one did
+and the replays that did not win or that the level checker would fail (a body out of the
+level's box or through a wall; a2+0.05: the third action 0.05 s late). Exits 1 when one did
 not win. A solution named <NAME>.select.json is played with the select scheme (--variant V13=3),
 <NAME>.drag-aim.json with --placement drag-aim.
 """
@@ -40,15 +41,21 @@ def run_end(actions):
 
 
 def win_time(game, level, actions, extra, seed):
-    """Seconds of play to the win, or None."""
+    """Seconds of play to the win, or None: also when a body escaped the level's box or passed
+    through a wall, which the level checker fails."""
     with tempfile.TemporaryDirectory() as scratch:
         script, trace = os.path.join(scratch, "script.json"), os.path.join(scratch, "trace")
+        report = os.path.join(scratch, "report.json")
         with open(script, "w") as f:
             json.dump(actions, f)
         subprocess.run([game, "--headless", "--seed", str(seed), "--data-dir",
                         os.path.join(scratch, "data"), "--level", level, "--script", script,
-                        "--trace", trace] + extra,
+                        "--trace", trace, "--check-report", report] + extra,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        with open(report) as f:
+            watched = json.load(f)
+        if watched.get("escapes") or watched.get("wallPasses"):
+            return None
         start = None
         with open(trace) as f:
             for line in f:
