@@ -193,7 +193,7 @@ TEST_F(CamManagerTest, InABonusLevel_TheCharacterShowsBelowTheHeader_AndTheHoleA
         gm().isTestingBonusLevels = true;
         gm().StartLevel();
         Seconds(2);  // the character stands on its perch; the rig has come to rest below it
-        const Engine::Camera* camera = rig().childCam->GetComponent<Engine::Camera>();
+        const Engine::Camera* camera = rig().childCam->GetComponentInChildren<Engine::Camera>();
         const Vector3 torso =
             camera->WorldToScreenPoint(gm().bonusChar->rb[0]->transform()->position());
         const Vector3 hole =
