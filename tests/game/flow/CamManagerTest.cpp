@@ -16,10 +16,10 @@
 #include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/RectTransform.h"
+#include "game/balloons/LevelEndHole.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CamManager.h"
 #include "game/flow/LevelData.h"
-#include "game/balloons/LevelEndHole.h"
 #include "game/ui/Ui_Game.h"
 #include "tests/support/GameFlowFixture.h"
 
