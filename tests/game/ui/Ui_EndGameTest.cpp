@@ -169,6 +169,7 @@ TEST_F(Ui_EndGameTest, TheWheelSpinsTwoSecondsWithItsButtonLockedThenOffersTheMu
     EXPECT_EQ(Opened("double_mfzs"), 0) << "a press during the spin opens no video";
 
     Seconds(Ui_LevelEndMultiplier::SpinSeconds);
+    EXPECT_EQ(end().goldText->text, "40") << "the level's gems, counted up";
     ASSERT_FALSE(wheel().isSpinning());
     Ui_LevelEndWheelValue* won = wheel().FindWheelPart();
     ASSERT_NE(won, nullptr);
@@ -229,6 +230,9 @@ TEST_F(Ui_EndGameTest, AFullPiggyBankOffersTheLevelsGemsAgainAndItsCoinsForAVide
     Win(40, 0, 3, 60);
     EXPECT_TRUE(end().piggyMesh->activeSelf());
     EXPECT_FALSE(Find("EndGame/FirstSection/Wheel")->activeSelf()) << "no wheel with the piggy";
+    const int counting = std::stoi(end().goldText1->text);
+    EXPECT_LT(counting, 100) << "the payout counts up";
+    Seconds(Ui_EndGame::CountUpSeconds);
     EXPECT_EQ(end().goldText1->text, "100");
     EXPECT_EQ(Count("channel", "placement", "load_msg"), 0) << "the piggy keeps the banner";
     ASSERT_TRUE(Shown("EndGame/FirstSection/CollectButton"));
