@@ -46,16 +46,35 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"tools", "drag-aim"}));
     app.add_option("--device-id", o.deviceId, "Device identifier the platform answers (\"-1\": it has none)");
     auto* level = app.add_option("--level", o.level,
-                                 "Open this catalogue level (Levels/NAME or NewBonuses/NAME) as if reached and start "
-                                 "it; --script times count from its start; the saved progress is kept")
+                                 "Open this catalogue level (Levels/NAME, NewBonuses/NAME or BonusLevels/NAME) as if "
+                                 "reached and start it; --script times count from its start; the saved progress is kept")
                       ->type_name("PATH");
     app.add_flag("--ads", o.ads, "With --level: keep the advertisements (otherwise none are shown)")->needs(level);
+    app.add_option("--check-report", o.checkReport,
+                   "With --level: a level checker's run; headless, ends at the win and writes what it found "
+                   "(content, win, bodies out of the level's box or through walls) as JSON to FILE")
+        ->type_name("FILE")
+        ->needs(level);
+    auto* check = app.add_flag("--check-levels", o.checkLevels,
+                               "Check every catalogue level (or the NAMEs given): its content, its solution "
+                               "replayed from its start, the level left alone as long; exit 1 naming every "
+                               "level that fails");
+    app.add_option("names", o.checkNames, "With --check-levels: the levels to check (L1 or Levels/L1)")
+        ->type_name("NAME")
+        ->needs(check);
+    app.add_option("--jobs", o.checkJobs, "With --check-levels: runs at once (default: one per core, at most 8)")
+        ->check(CLI::Range(1, 256))
+        ->needs(check);
+    check->excludes(level);
+    check->excludes(app.get_option("--script"));
     auto* shot = app.add_option("--screenshot", o.screenshotPath,
                                 "Write a PNG of the frame at --at seconds to FILE and quit (works without a display)");
     app.add_option("--at", o.screenshotAt, "Unscaled seconds of the --screenshot frame (default 0: the first frame)")
         ->check(kSecondsRange)
         ->needs(shot);
     shot->excludes(app.get_option("--headless"));
+    check->excludes(shot);
+    app.get_option("--check-report")->excludes(shot);
     std::string windowSize;
     app.add_option("--window", windowSize, "Window size in screen points, WIDTHxHEIGHT (default 540x960)");
     app.footer(
@@ -71,6 +90,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "upfloat: %s\nRun 'upfloat --help' for the options.\n", e.what());
         return 2;
     }
+    // The checker and its runs are headless by nature.
+    if (o.checkLevels || !o.checkReport.empty()) o.headless = true;
     for (const std::string& v : o.variants) {
         std::pair<std::string, int> parsed;
         std::string error;

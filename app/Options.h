@@ -27,6 +27,11 @@ struct Options {
     /// A catalogue template to open and start at once ("Levels/L4"); "" for the normal start.
     std::string level;
     bool ads = false;  ///< keep the advertisements under --level
+    /// With --level: a run for the level checker, which writes what it found to this file.
+    std::string checkReport;
+    bool checkLevels = false;             ///< --check-levels: prove the catalogue's levels winnable
+    std::vector<std::string> checkNames;  ///< the levels to check ("L1", "Levels/L1"); empty: all
+    int checkJobs = 0;                    ///< child processes at once (0: one per core, at most 8)
     std::string screenshotPath;
     double screenshotAt = 0;
     int windowWidth = 540;

@@ -2,11 +2,14 @@
 // headless.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "app/LevelCheckRun.h"
+#include "app/LevelChecker.h"
 #include "app/Options.h"
 #include "app/ServicesSetup.h"
 #include "app/WindowLoop.h"
@@ -57,6 +60,13 @@ int main(int argc, char** argv) {
     if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
 
     std::string error;
+    if (opt.checkLevels) {
+        // The checker itself runs no game: each level is played by a process of its own.
+        Assets::SetRoot(FindAssets(opt.assets));
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return LevelChecker::Run(opt, Assets::Root(), ec ? std::string(argv[0]) : self.string());
+    }
     if (!opt.tracePath.empty() && !Trace::OpenFile(opt.tracePath, error)) return Fail(error, 2);
 
     Engine::Script script;
@@ -97,6 +107,8 @@ int main(int argc, char** argv) {
 
     if (!Physics::LoadSettings(error)) return Fail(error, 1);
     if (!SceneManager::ReadBuildList(error)) return Fail(error, 1);
+    std::optional<LevelCheckRun> check;
+    if (!opt.checkReport.empty()) check.emplace(opt.level);
     // A name stays right when the build list is reordered; an index is what a device build uses.
     const auto& scenes = SceneManager::BuildList();
     int sceneIndex = -1;
@@ -135,6 +147,7 @@ int main(int argc, char** argv) {
         LevelChoice::onLevelStarted = [&] {
             levelStartFrame = frame;
             script.StartAt(Time::unscaledTicks);
+            if (check) check->LevelStarted();
         };
     else
         script.Start();
@@ -146,6 +159,8 @@ int main(int argc, char** argv) {
         for (frame = 0; !services.QuitRequested(); ++frame) {
             if (fromLevelStart ? levelStartFrame >= 0 && frame - levelStartFrame >= frames : frame >= frames) break;
             World::RunFrame(Time::FrameTicks);
+            // A checker's run has learnt all it can once the level is won.
+            if (check && check->Won()) break;
             if (!LevelChoice::fault().empty()) {
                 code = 2;
                 std::fprintf(stderr, "upfloat: %s\n", LevelChoice::fault().c_str());
@@ -169,6 +184,13 @@ int main(int argc, char** argv) {
     }
     script.Stop();
     LevelChoice::onLevelStarted = nullptr;
+    // Looked at after the run, from the template the game loaded, so the run is the very one
+    // --level plays.
+    if (check) check->CheckContent();
+    if (check && !check->Write(opt.checkReport, error)) {
+        std::fprintf(stderr, "upfloat: %s\n", error.c_str());
+        if (code == 0) code = 1;
+    }
 
     // The game hears its end as on a phone (the channel glue saves the app settings then),
     // whether the window was closed, the game quit itself or a headless run reached its end.

@@ -64,14 +64,37 @@ def door_of(button, obj, ident="panel"):
              "buttonController": {"ref": button, "component": "ButtonController"}}]
 
 
+# How far the level's box reaches past its scenery, the hole's pit and the start point: a body
+# beyond it has left the level (the level checker fails the level).
+BOX_MARGIN = 0.6
+BOX_DEPTH = 2.5
+
+
+def box(start, hole, children):
+    """The level's world box: around every slab of scenery, the hole's pit (1.9 deep, 2.2 wide
+    at its bottom) and the start point, BOX_MARGIN more on each side; BOX_DEPTH either side of
+    the play plane."""
+    xs, ys = [start[0], hole[0] - 1.1, hole[0] + 1.1], [start[1], hole[1] - 1.9, hole[1]]
+    for kid in children:
+        position = kid.get("transform", {}).get("position")
+        for c in kid.get("components", []):
+            if c.get("type") == "BoxCollider" and position is not None and "template" not in kid:
+                w, h = c["size"][0], c["size"][1]
+                xs += [position[0] - w / 2, position[0] + w / 2]
+                ys += [position[1] - h / 2, position[1] + h / 2]
+    return ([round(min(xs) - BOX_MARGIN, 2), round(min(ys) - BOX_MARGIN, 2), -BOX_DEPTH],
+            [round(max(xs) + BOX_MARGIN, 2), round(max(ys) + BOX_MARGIN, 2), BOX_DEPTH])
+
+
 def level(name, comment, start, hole, children, obstacles=(), resettable=(), gems=(),
           second="balloon", sucking=False, env="Default"):
+    lo, hi = box(start, hole, children)
     data = {"type": "LevelData", "player0StartPos": {"ref": "start0"}, "hole": {"ref": "hole"},
             "obstacles": [{"ref": o} for o in obstacles],
             "resettableObjects": [{"ref": r} for r in resettable],
             "gems": [{"ref": g} for g in gems],
             "currentEnvType": env, "secondToolType": second, "gravity": -9.81,
-            "isSucking": sucking, "isTwoPlayer": False}
+            "isSucking": sucking, "isTwoPlayer": False, "boundsMin": lo, "boundsMax": hi}
     kids = [{"name": "Start0", "id": "start0", "transform": {"position": list(start)}},
             place("Hole", "hole", hole[0], hole[1])] + children
     root = {"name": name, "components": [data], "children": kids}

@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenAnimation.h"
@@ -99,9 +100,15 @@ void CamManager::FixedUpdate() {
         Engine::Vector3::Lerp(rig->position(), targetPos, Engine::Time::deltaTime * FollowRate));
     GameManager* gm = GameManager::I;
     if (!gm) return;
+    // The ragdoll's root stays where the level put it while its bodies fall; the torso (entry 0
+    // of its bodies) is where the character is.
     if (gm->isBonusLevel && gm->currentGamePhase == GamePhase::Game)
-        if (PlayerManager* bonus = gm->bonusChar)
-            targetPos = bonus->transform()->position() - 3.0f * Engine::Vector3::up();
+        if (PlayerManager* bonus = gm->bonusChar) {
+            Engine::Rigidbody* torso = bonus->rb.empty() ? nullptr : bonus->rb[0].Get();
+            const Engine::Vector3 at =
+                torso ? torso->transform()->position() : bonus->transform()->position();
+            targetPos = at - 3.0f * Engine::Vector3::up();
+        }
     // In the merge tower the rig follows the tower's current floor, down to the next one after a
     // break.
     if (gm->currentGamePhase == GamePhase::MergeTower)

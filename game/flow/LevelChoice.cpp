@@ -10,6 +10,7 @@
 namespace {
 constexpr const char* RegularFolder = "Levels/";
 constexpr const char* BonusFolder = "NewBonuses/";
+constexpr const char* TestingFolder = "BonusLevels/";
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -19,12 +20,14 @@ bool StartsWith(const std::string& s, const char* prefix) {
 bool LevelChoice::Request(const std::string& path, std::string& error) {
     const bool regular = StartsWith(path, RegularFolder);
     const bool bonus = StartsWith(path, BonusFolder);
-    const size_t folder = regular ? std::string(RegularFolder).size()
-                          : bonus ? std::string(BonusFolder).size()
-                                  : 0;
-    if ((!regular && !bonus) || path.size() == folder ||
+    const bool testing = StartsWith(path, TestingFolder);
+    const size_t folder = regular   ? std::string(RegularFolder).size()
+                          : bonus   ? std::string(BonusFolder).size()
+                          : testing ? std::string(TestingFolder).size()
+                                    : 0;
+    if ((!regular && !bonus && !testing) || path.size() == folder ||
         path.find('/', folder) != std::string::npos) {
-        error = "--level " + path + ": expected Levels/NAME or NewBonuses/NAME";
+        error = "--level " + path + ": expected Levels/NAME, NewBonuses/NAME or BonusLevels/NAME";
         return false;
     }
     Clear();
@@ -43,13 +46,18 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     if (!IsRequested() || applied_) return false;
     applied_ = true;
     const bool bonus = StartsWith(path_, BonusFolder);
-    const std::string name =
-        path_.substr(bonus ? std::string(BonusFolder).size() : std::string(RegularFolder).size());
-    const auto& list = bonus ? manager.newBonusLevelNumbers : manager.newLevelNumbers;
+    const bool testing = StartsWith(path_, TestingFolder);
+    const std::string name = path_.substr(path_.find('/') + 1);
+    const auto& list = bonus     ? manager.newBonusLevelNumbers
+                       : testing ? manager.bonusLevelNumbers
+                                 : manager.newLevelNumbers;
     const auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) {
         fault_ = "--level " + path_ + ": the game scene's catalogue (" +
-                 (bonus ? "newBonusLevelNumbers" : "newLevelNumbers") + ") has no level " + name;
+                 (bonus     ? "newBonusLevelNumbers"
+                  : testing ? "bonusLevelNumbers"
+                            : "newLevelNumbers") +
+                 ") has no level " + name;
         Engine::Log::Error(fault_);
         return false;
     }
@@ -58,7 +66,13 @@ bool LevelChoice::Apply(GameManager& manager, PlayerProgress& progress) {
     const int index = static_cast<int>(it - list.begin());
     const bool rvBonus =
         GlobalGameManager::I && GlobalGameManager::I->currentV11AB == V11AB::V11BonusLevelsWithRV;
-    if (bonus) {
+    if (testing) {
+        // The bonus-testing switch, for this run only (it is the scene's, never saved): the
+        // counter picks the template.
+        manager.isTestingBonusLevels = true;
+        progress.currentLevel = index;
+        manager.isRvWatchedForBonus = false;
+    } else if (bonus) {
         // The bonus played before the level at counter 5k is template (k mod count); counter 0
         // never has one, so the first template is reached at the end of the first round.
         const int count = static_cast<int>(list.size());

@@ -10,8 +10,9 @@ struct PlayerProgress;
 
 class LevelChoice {
 public:
-    /// Asks for the template at `path` ("Levels/L4", "NewBonuses/B1"); false with `error` when
-    /// the path names no folder a level is reached from.
+    /// Asks for the template at `path` ("Levels/L4", "NewBonuses/B1", or "BonusLevels/T1" played
+    /// with the bonus-testing switch on); false with `error` when the path names no folder a
+    /// level is reached from.
     static bool Request(const std::string& path, std::string& error);
     static bool IsRequested() { return !path_.empty(); }
     static const std::string& path() { return path_; }

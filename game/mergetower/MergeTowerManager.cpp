@@ -17,6 +17,7 @@
 #include "game/mergetower/MergeRoomDamagedFloor.h"
 #include "game/mergetower/MergeTowerFloor.h"
 #include "game/mergetower/MergeTowerPuppet.h"
+#include "game/ui/Ui_MergeTower.h"
 
 using Engine::Vector3;
 
@@ -89,12 +90,57 @@ void MergeTowerManager::OpenMergeTower() {
     if (const MergeTowerSave* record = Record()) {
         // Spawning registers nothing, so the counts are read from a copy that cannot change.
         const auto counts = record->TowerPuppetsAmount;
+        const auto places = OpeningPlaces(counts);
         for (int v = 0; v < MergeTowerPuppet::ValueCount; ++v)
-            for (int n = 0; n < counts[static_cast<size_t>(v)]; ++n)
-                SpawnAPuppet(WorldOf(currentFloor->spawnPos), v, false, true);
+            for (const Vector3& at : places[static_cast<size_t>(v)]) {
+                const size_t before = alivePuppets.size();
+                SpawnAPuppet(at, v, false, false);
+                if (alivePuppets.size() > before) alivePuppets.back()->Restore();
+            }
     }
     ConfigFloorMeshes();
     ConfigParticles();
+}
+
+std::array<std::vector<Vector3>, MergeTowerSave::TowerValueCount> MergeTowerManager::OpeningPlaces(
+    const std::array<int, MergeTowerSave::TowerValueCount>& counts) const {
+    // Dropped round the one spawn point, the stored puppets would start inside each other and
+    // be flung about the tower. They come back side by side in rows from the floor up, the
+    // biggest lowest, each with room of its own.
+    std::array<std::vector<Vector3>, MergeTowerSave::TowerValueCount> places;
+    const Vector3 ground = WorldOf(currentFloor->ground);
+    const auto* box = currentFloor->ground->GetComponent<Engine::BoxCollider>();
+    const float halfWidth = box ? box->size.x * 0.5f : SpawnSpread;
+    const float floorTop = ground.y + (box ? box->size.y * 0.5f : 0.0f);
+    // The spikes' points hang a little under their height above the floor.
+    const float ceiling = floorTop + SpikesHeight - 1.0f;
+    const float z = WorldOf(currentFloor->spawnPos).z;
+    float y = floorTop + LayoutGap, rowWidth = 0, rowHeight = 0;
+    std::vector<std::pair<int, float>> row;  // value and left edge from the row's start
+    auto closeRow = [&] {
+        const float left = ground.x - halfWidth + std::max(0.0f, 2 * halfWidth - rowWidth) * 0.5f;
+        // Out of room (only near the most the tower holds), the top rows share their height:
+        // the puppets push each other apart as they settle.
+        const float feet = std::max(floorTop + LayoutGap, std::min(y, ceiling - rowHeight));
+        for (const auto& [value, at] : row) {
+            const float half = PuppetHalfSpan * MergeTowerPuppet::ScaleFor(value);
+            places[static_cast<size_t>(value)].push_back({left + at + half, feet, z});
+        }
+        y = feet + rowHeight;
+        row.clear();
+        rowWidth = rowHeight = 0;
+    };
+    for (int v = MergeTowerPuppet::ValueCount - 1; v >= 0; --v)
+        for (int n = 0; n < counts[static_cast<size_t>(v)]; ++n) {
+            const float scale = MergeTowerPuppet::ScaleFor(v);
+            const float width = 2 * PuppetHalfSpan * scale;
+            if (!row.empty() && rowWidth + width > 2 * halfWidth) closeRow();
+            row.emplace_back(v, rowWidth);
+            rowWidth += width;
+            rowHeight = std::max(rowHeight, PuppetHeight * scale);
+        }
+    if (!row.empty()) closeRow();
+    return places;
 }
 
 void MergeTowerManager::CloseMergeTower() {
@@ -203,6 +249,7 @@ void MergeTowerManager::BreakCurrentFloor() {
     if (IsLastFloor(floor)) return;
     StartCoroutine(ExplodeCurrentFloor(currentFloor.Get()));
     record->canOwnThisTool[static_cast<size_t>(floor + 1)] = true;
+    if (Ui_MergeTower::I) Ui_MergeTower::I->OpenRewardPopUp(floor + 1);
     record->CurrentFloor = floor + 1;
     TakeFloor(floor + 1);
     ConfigParticles();

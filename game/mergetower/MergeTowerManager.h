@@ -5,6 +5,7 @@
 // Every puppet it knows is either pooled (inactive, in MergePuppetQueue once, not in
 // alivePuppets) or living (active, in alivePuppets, not in the queue); only SpawnAPuppet and
 // SendThisPuppetBack move a puppet between the two.
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/flow/GamePhase.h"
+#include "game/flow/MergeTowerSave.h"
 
 namespace Engine {
 class ParticleSystem;
@@ -54,8 +56,13 @@ public:
     static constexpr float SpawnSpread = 2.0f;
     /// Half the reach of a puppet's limbs in its template pose, per unit of its scale (m).
     static constexpr float PuppetHalfSpan = 0.7f;
+    /// Height of a puppet in its template pose, per unit of its scale (m).
+    static constexpr float PuppetHeight = 1.0f;
+    /// Metres between the floor and the feet of the lowest puppets the opening lays out.
+    static constexpr float LayoutGap = 0.3f;
 
-    /// Builds the tower from the record; an open tower stays as it is.
+    /// Builds the tower from the record; an open tower stays as it is. The stored puppets come
+    /// back laid out on the current floor, dormant (MergeTowerPuppet::Restore).
     void OpenMergeTower();
     /// Takes every living puppet out; the record keeps their counts for the next opening.
     void CloseMergeTower();
@@ -93,6 +100,9 @@ public:
     bool Validate(std::string& error) override;
 
 private:
+    /// Where the opening places the stored puppets, per value in spawn order.
+    std::array<std::vector<Engine::Vector3>, MergeTowerSave::TowerValueCount> OpeningPlaces(
+        const std::array<int, MergeTowerSave::TowerValueCount>& counts) const;
     /// The record's CurrentFloor as an index of Floors.
     int FloorIndex() const;
     void TakeFloor(int floor);

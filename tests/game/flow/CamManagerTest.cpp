@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/balloons/PlayerManager.h"
@@ -145,8 +146,10 @@ TEST_F(CamManagerTest, InABonusLevel_TheRigGlidesTowardsThreeUnitsBelowTheBonusC
     ASSERT_TRUE(gm().isBonusLevel);
     PlayerManager* bonus = gm().bonusChar;
     ASSERT_NE(bonus, nullptr);
+    ASSERT_FALSE(bonus->rb.empty());
+    Engine::Transform* torso = bonus->rb[0]->transform();
     Frames(1);
-    const Vector3 below = bonus->transform()->position() - Vector3{0, 3, 0};
+    const Vector3 below = torso->position() - Vector3{0, 3, 0};
     EXPECT_LT((rig().target() - below).magnitude(), 0.5f);
     const Vector3 home = rig().home();
     EXPECT_GT((below - home).magnitude(), 1.0f) << "the bonus level must be away from home to tell";
@@ -154,6 +157,14 @@ TEST_F(CamManagerTest, InABonusLevel_TheRigGlidesTowardsThreeUnitsBelowTheBonusC
     Seconds(0.5);
     const float after = (rig().transform()->position() - rig().target()).magnitude();
     EXPECT_LT(after, before);
+    // The target follows the character's body as it moves, not the ragdoll's root, which stays
+    // at the start point.
+    const Vector3 lifted = torso->position() + Vector3{0, 2, 0};
+    torso->SetPosition(lifted);
+    Frames(1);
+    EXPECT_LT((rig().target() - (lifted - Vector3{0, 3, 0})).magnitude(), 0.5f);
+    EXPECT_GT((rig().target() - (bonus->transform()->position() - Vector3{0, 3, 0})).magnitude(),
+              1.0f);
     // Entering Game again (a restart) leaves the target where the follow put it.
     const Vector3 followed = rig().target();
     gm().ChangeGameState(GamePhase::Game);

@@ -122,7 +122,7 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
     Trace::StartCapture();
     gm().StartLevel();
     ASSERT_TRUE(gm().isBonusLevel);
-    EXPECT_EQ(LevelName(), "B2");  // (5 div 5) mod 2
+    EXPECT_EQ(LevelName(), "B2");  // (5 div 5) mod 5
     // The decision is saved before the level opens.
     ASSERT_FALSE(Trace::Of("save").empty());
     EXPECT_TRUE(
@@ -149,7 +149,7 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
 }
 
 TEST_F(GameFlow, BonusTemplateIsCounterDivFiveModCount) {
-    const std::pair<int, const char*> cases[] = {{5, "B2"}, {10, "B1"}, {15, "B2"}, {20, "B1"}};
+    const std::pair<int, const char*> cases[] = {{5, "B2"}, {10, "B3"}, {25, "B1"}, {30, "B2"}};
     OpenGameScene();
     for (auto [counter, name] : cases) {
         SCOPED_TRACE(counter);

@@ -93,9 +93,9 @@ TEST(LevelChoiceRun, BadChoicesAreRefusedWithAMessage) {
         const char* says;
     };
     const Case cases[] = {
-        {"L1", "expected Levels/NAME or NewBonuses/NAME"},
-        {"BonusLevels/T1", "expected Levels/NAME or NewBonuses/NAME"},
-        {"Levels/../NewBonuses/B1", "expected Levels/NAME or NewBonuses/NAME"},
+        {"L1", "expected Levels/NAME, NewBonuses/NAME or BonusLevels/NAME"},
+        {"Prefabs/Hole", "expected Levels/NAME, NewBonuses/NAME or BonusLevels/NAME"},
+        {"Levels/../NewBonuses/B1", "expected Levels/NAME, NewBonuses/NAME or BonusLevels/NAME"},
         {"Levels/L404", "no such template"},
     };
     for (const Case& c : cases) {
@@ -127,8 +127,13 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // Two bonus templates: the one before counter 5 is the second, the first comes at 10.
-    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B1", 10}, {"Levels/L2", 1}};
+    // Five bonus templates: the one before counter 5 is the second, the first comes at 25; a
+    // bonus-testing template is played with the switch on, at its own index.
+    const Case cases[] = {{"NewBonuses/B2", 5},
+                          {"NewBonuses/B1", 25},
+                          {"Levels/L2", 1},
+                          {"BonusLevels/T1", 0},
+                          {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
@@ -138,7 +143,8 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         EXPECT_EQ(gm().currentGamePhase, GamePhase::Game);
         EXPECT_EQ(progress().currentLevel, c.counter);
         EXPECT_EQ(LevelName(), std::string(c.path).substr(std::string(c.path).find('/') + 1));
-        EXPECT_EQ(gm().isBonusLevel, std::string(c.path).rfind("NewBonuses/", 0) == 0);
+        EXPECT_EQ(gm().isBonusLevel, std::string(c.path).rfind("Levels/", 0) != 0);
+        EXPECT_EQ(gm().isTestingBonusLevels, std::string(c.path).rfind("BonusLevels/", 0) == 0);
         TearDown();  // a fresh world and data dir for the next case
         SetUp();
     }

@@ -59,7 +59,7 @@ std::string Escaped() {
 }
 
 TEST_F(MergeTowerTest, AFullTowerOpenedAtOnceSortsItselfOutInside) {
-    // Every stored puppet drops around the one spawn point in the same frame.
+    // Every stored puppet comes back in the same frame, the top rows sharing their height.
     MergeTowerSave stored;
     for (size_t v = 0; v < 13; ++v) stored.TowerPuppetsAmount[v] = 3;
     stored.TowerPuppetsAmount[13] = 1;
@@ -73,6 +73,7 @@ TEST_F(MergeTowerTest, AFullTowerOpenedAtOnceSortsItselfOutInside) {
         ASSERT_EQ(record().TowerPuppetsAmount, LivingCounts());
     }
     EXPECT_EQ(FloorFault(), "");
+    EXPECT_EQ(record().TowerPuppetsAmount, stored.TowerPuppetsAmount) << "opening merged some";
 }
 
 TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {

@@ -20,12 +20,21 @@ using Engine::Testing::SourceAssets;
 using Engine::Testing::UpfloatBinary;
 
 /// A solution file: solutions/<folder>/<name>.json for the default control scheme,
-/// <name>.select.json for the select scheme.
+/// <name>.select.json for the select scheme, <name>.drag-aim.json for the drag-aim placement.
 struct Solution {
-    std::string file;     ///< path under the assets' solutions folder
-    std::string level;    ///< the template it solves ("Levels/L2")
-    bool select = false;  ///< played in the select control scheme
+    std::string file;      ///< path under the assets' solutions folder
+    std::string level;     ///< the template it solves ("Levels/L2")
+    bool select = false;   ///< played in the select control scheme
+    bool dragAim = false;  ///< played with the drag-aim placement
 };
+
+bool CutSuffix(std::string& stem, const std::string& suffix) {
+    if (stem.size() <= suffix.size() ||
+        stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    stem.erase(stem.size() - suffix.size());
+    return true;
+}
 
 void PrintTo(const Solution& s, std::ostream* os) {
     *os << s.file;
@@ -41,10 +50,8 @@ std::vector<Solution> Solutions() {
         Solution s;
         s.file = rel;
         std::string stem = rel.substr(0, rel.size() - std::string(".json").size());
-        if (stem.size() > 7 && stem.compare(stem.size() - 7, 7, ".select") == 0) {
-            s.select = true;
-            stem.erase(stem.size() - 7);
-        }
+        s.select = CutSuffix(stem, ".select");
+        s.dragAim = !s.select && CutSuffix(stem, ".drag-aim");
         s.level = stem;
         out.push_back(s);
     }
@@ -70,10 +77,11 @@ struct Outcome {
 Outcome Play(const Solution& s, const std::string& args) {
     const std::string dir = MakeTempDir("replay");
     Outcome o;
-    o.code = RunCommand(UpfloatBinary() + " --headless --data-dir " + dir + "/data --trace " + dir +
-                            "/trace.jsonl --level " + s.level +
-                            (s.select ? " --variant V13=3 " : " ") + args,
-                        o.output);
+    o.code =
+        RunCommand(UpfloatBinary() + " --headless --data-dir " + dir + "/data --trace " + dir +
+                       "/trace.jsonl --level " + s.level + (s.select ? " --variant V13=3" : "") +
+                       (s.dragAim ? " --placement drag-aim" : "") + " " + args,
+                   o.output);
     std::ifstream in(dir + "/trace.jsonl");
     for (std::string line; std::getline(in, line);) {
         const auto r = nlohmann::json::parse(line);
@@ -116,16 +124,21 @@ INSTANTIATE_TEST_SUITE_P(Levels, SolutionReplay, testing::ValuesIn(Solutions()),
 TEST(Solutions, EveryCatalogueLevelHasOneInTheDefaultScheme) {
     std::ifstream in(fs::path(SourceAssets()) / "scenes" / "game.json");
     const auto scene = nlohmann::json::parse(in, nullptr, true, true);
-    std::vector<std::string> names;
+    // Each catalogue list with the folder its templates and solutions live in.
+    const std::pair<const char*, const char*> lists[] = {{"newLevelNumbers", "Levels"},
+                                                         {"newBonusLevelNumbers", "NewBonuses"},
+                                                         {"bonusLevelNumbers", "BonusLevels"}};
     for (const auto& obj : scene["objects"])
         for (const auto& c : obj.value("components", nlohmann::json::array()))
             if (c.value("type", "") == "GameManager")
-                names = c["newLevelNumbers"].get<std::vector<std::string>>();
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names)
-        EXPECT_TRUE(
-            fs::exists(fs::path(SourceAssets()) / "solutions" / "Levels" / (name + ".json")))
-            << "no solution for Levels/" << name;
+                for (const auto& [list, folder] : lists) {
+                    const auto names = c[list].get<std::vector<std::string>>();
+                    EXPECT_FALSE(names.empty()) << list;
+                    for (const std::string& name : names)
+                        EXPECT_TRUE(fs::exists(fs::path(SourceAssets()) / "solutions" / folder /
+                                               (name + ".json")))
+                            << "no solution for " << folder << "/" << name;
+                }
 }
 
 }  // namespace

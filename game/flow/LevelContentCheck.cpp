@@ -1,0 +1,107 @@
+#include "game/flow/LevelContentCheck.h"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/serial/Resources.h"
+#include "game/balloons/LevelEndHole.h"
+#include "game/flow/LevelData.h"
+#include "game/level/GemManager.h"
+
+namespace {
+
+std::string Point(Engine::Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+bool Inside(Engine::Vector3 p, Engine::Vector3 lo, Engine::Vector3 hi) {
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+}
+
+// The template's own path of an object, without the root's name (the level's name).
+std::string Named(const Engine::GameObject& obj, const Engine::GameObject& root) {
+    std::string path;
+    for (const Engine::Transform* t = obj.transform(); t && t->gameObject() != &root;
+         t = t->parent())
+        path = t->gameObject()->name + (path.empty() ? "" : "/") + path;
+    return path.empty() ? root.name : path;
+}
+
+template <class T>
+void EntriesSet(const std::vector<Engine::Ref<T>>& list, const char* field,
+                std::vector<std::string>& out) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i])
+            out.push_back(std::string("LevelData.") + field + "[" + std::to_string(i) +
+                          "] is not set");
+}
+
+}  // namespace
+
+std::vector<std::string> LevelContentCheck::Faults(const std::string& path) {
+    std::vector<std::string> out;
+    std::string error;
+    Engine::GameObject* root = Engine::Resources::Load(path, error);
+    if (!root) {
+        out.push_back("does not load: " + error);
+        return out;
+    }
+    const LevelData* level = root->GetComponent<LevelData>();
+    if (!level) {
+        out.push_back("its root carries no LevelData");
+        return out;
+    }
+
+    const LevelEndHole* hole = level->hole;
+    if (!hole) {
+        out.push_back("LevelData.hole is not set");
+    } else {
+        bool finish = false;
+        for (const Engine::Collider* c :
+             hole->gameObject()->GetComponentsInChildren<Engine::Collider>(true))
+            finish = finish ||
+                     (c->isTrigger && c->CompareTag("Finish") && c->gameObject()->activeSelf());
+        if (!finish) out.push_back("the hole has no trigger tagged \"Finish\"");
+    }
+    if (!level->player0StartPos)
+        out.push_back("LevelData.player0StartPos (the start point) is not set");
+    if (level->isTwoPlayer && !level->player1StartPos)
+        out.push_back("a two-character level without LevelData.player1StartPos");
+    EntriesSet(level->obstacles, "obstacles", out);
+    EntriesSet(level->resettableObjects, "resettableObjects", out);
+    EntriesSet(level->gems, "gems", out);
+
+    const Engine::Vector3 lo = level->boundsMin, hi = level->boundsMax;
+    if (lo == Engine::Vector3{} && hi == Engine::Vector3{}) {
+        out.push_back("no box: LevelData.boundsMin and boundsMax are both zero");
+        return out;
+    }
+    const char* axes[] = {"x", "y", "z"};
+    bool box = true;
+    for (int i = 0; i < 3; ++i)
+        if (!(lo[i] < hi[i])) {
+            out.push_back(std::string("LevelData.boundsMin is not below boundsMax along ") +
+                          axes[i]);
+            box = false;
+        }
+    if (!box) return out;
+    const std::string boxText = Point(lo) + " to " + Point(hi);
+    const auto within = [&](const Engine::GameObject& obj, Engine::Vector3 p, const char* what) {
+        if (!Inside(p, lo, hi))
+            out.push_back(std::string(what) + " " + Named(obj, *root) + " at " + Point(p) +
+                          " lies outside the box " + boxText);
+    };
+    if (const Engine::Transform* t = level->player0StartPos)
+        within(*t->gameObject(), t->position(), "the start point");
+    if (const Engine::Transform* t = level->player1StartPos; t && level->isTwoPlayer)
+        within(*t->gameObject(), t->position(), "the start point");
+    if (hole) within(*hole->gameObject(), hole->transform()->position(), "the hole");
+    for (const Engine::Rigidbody* body : root->GetComponentsInChildren<Engine::Rigidbody>(true))
+        within(*body->gameObject(), body->transform()->position(), "the body");
+    return out;
+}
