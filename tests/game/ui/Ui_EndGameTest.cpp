@@ -442,6 +442,41 @@ TEST_F(Ui_EndGameTest, ARewardThatEndsAfterItsSectionWasLeftGrantsNothing) {
     EXPECT_EQ(GlobalGameManager::I->OnDouble, "0");
 }
 
+TEST_F(Ui_EndGameTest, TheMediationSdksRewardsPayOnlyInTheirSectionAndItsAvailabilityLocksTheBar) {
+    Open();
+    auto reward = [](const char* name) {
+        Services::AdPlacement p;
+        p.placementName = name;
+        Services::Mediation().onRewardedVideoRewarded.Invoke(p);
+    };
+    Win(40, 70);
+    SettleWheel();
+    const int gems = progress().gem;
+    reward("End_Level_Winnings");
+    EXPECT_EQ(progress().gem, gems + wheel().plusGold);
+    reward("Skin_Progression");
+    EXPECT_EQ(progress().currentSkinProgression, 80) << "the bar's reward in the payout";
+
+    ToSecondSection();
+    const int after = progress().gem;
+    reward("End_Level_Winnings");
+    reward("Piggy_RV");
+    EXPECT_EQ(progress().gem, after) << "the payout's rewards after it was left";
+    reward("Skin_Progression");
+    EXPECT_EQ(progress().currentSkinProgression, 100);
+    EXPECT_EQ(end().secondPhaseType, SecondPhaseType::CLAIM);
+    Services::Mediation().onRewardedVideoAvailabilityChanged.Invoke(false);
+    EXPECT_FALSE(end().claimSkinButton->interactable);
+    EXPECT_FALSE(end().get20MoreButton->interactable);
+    Services::Mediation().onRewardedVideoAvailabilityChanged.Invoke(true);
+    EXPECT_TRUE(end().claimSkinButton->interactable);
+    reward("Unlock_Skin");
+    EXPECT_EQ(Phase(), "Menu");
+    EXPECT_TRUE(progress().isOwnedThisStoreItem[1]);
+    reward("Unlock_Skin");
+    EXPECT_FALSE(progress().isOwnedThisStoreItem[2]) << "a second claim after the screen was left";
+}
+
 TEST_F(Ui_EndGameTest, NoVideoReadyHidesEveryOfferAndTheWayOnStillWorks) {
     Open(false);
     Win(40);
