@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,14 +250,18 @@ RunResult ReadRun(const fs::path& dir, int status) {
     return r;
 }
 
-/// What was seen and is no fault: props thrown out of the play plane.
+/// What was seen and is no fault: props thrown out of the play plane, as the bomb and the
+/// grenade throw them by design.
 std::vector<std::string> Notes(const Level& level) {
     std::vector<std::string> out;
     const auto note = [&out](const RunResult& r, const char* run) {
         if (r.thrown.empty()) return;
         std::string names;
         for (size_t i = 0; i < r.thrown.size(); ++i) names += (i ? ", " : "") + r.thrown[i];
-        out.push_back(std::string("note: ") + run + ": thrown out of the play plane: " + names);
+        out.push_back(std::string("note, not a fault: ") + run + ": " +
+                      std::to_string(r.thrown.size()) +
+                      (r.thrown.size() == 1 ? " prop" : " props") +
+                      " thrown out of the play plane (the box's front or back): " + names);
     };
     note(level.replay, "solution");
     note(level.alone, "left alone");
@@ -308,12 +313,14 @@ std::string Line(const Level& level, size_t nameWidth) {
     const std::string at = replayed && r.won ? Fixed(r.seconds, 2) : "-";
     const std::string actions = level.solution.empty() ? "-" : std::to_string(level.actions);
     const bool escaped = !r.escapes.empty() || !level.alone.escapes.empty();
+    const bool thrown = !r.thrown.empty() || !level.alone.thrown.empty();
     const bool passed = !r.wallPasses.empty() || !level.alone.wallPasses.empty();
     const std::string alone = !level.alone.ran ? "-" : level.alone.won ? "WINS" : "no win";
     const bool ok = Faults(level).empty();
     return Pad(level.path, nameWidth) + Pad(won, 8) + Pad(at, 7, true) + Pad(actions, 7, true) +
            Pad(escaped            ? "LEFT"
                : !level.alone.box ? "-"
+               : thrown           ? "thrown"
                                   : "inside",
                7) +
            Pad(passed ? "PASSED" : "clear", 7) + Pad(alone, 7) + (ok ? "ok" : "FAIL");
@@ -341,6 +348,27 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, std::stri
         return -1;
     }
     return pid;
+}
+
+// A stop asked by the terminal (Ctrl-C) or the system: the checker ends its children and takes
+// its scratch folder along before it goes.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+/// Catches the signals that stop the checker, leaving ignored one that was ignored when it
+/// started (as a background job's interrupt is).
+void CatchStopSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction on {};
+        on.sa_handler = OnStopSignal;
+        sigemptyset(&on.sa_mask);
+        ::sigaction(signal, &on, nullptr);
+    }
 }
 
 fs::path MakeScratch(std::string& error) {
@@ -374,6 +402,7 @@ int LevelChecker::Run(const Options& options, const std::string& assetsRoot,
         std::fprintf(stderr, "upfloat: --check-levels: the game scene's catalogue is empty\n");
         return 1;
     }
+    CatchStopSignals();
     const fs::path scratch = MakeScratch(error);
     if (scratch.empty()) {
         std::fprintf(stderr, "upfloat: --check-levels: %s\n", error.c_str());
@@ -413,7 +442,7 @@ int LevelChecker::Run(const Options& options, const std::string& assetsRoot,
         std::fflush(stdout);
     };
     while (nextJob < jobs.size() || !running.empty()) {
-        while (!spawnFailed && nextJob < jobs.size() && running.size() < parallel) {
+        while (!gStopSignal && !spawnFailed && nextJob < jobs.size() && running.size() < parallel) {
             const Job job = jobs[nextJob];
             const Level& level = levels[job.level];
             const fs::path dir =
@@ -441,9 +470,14 @@ int LevelChecker::Run(const Options& options, const std::string& assetsRoot,
             running[pid] = {job, dir};
             ++nextJob;
         }
-        if (running.empty()) break;
+        if (gStopSignal || running.empty()) break;
+        // Polled, so a stop is seen at once rather than when the next child ends.
         int status = 0;
-        const pid_t done = ::waitpid(-1, &status, 0);
+        const pid_t done = ::waitpid(-1, &status, WNOHANG);
+        if (done == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         if (done < 0) {
             if (errno == EINTR) continue;
             break;
@@ -455,6 +489,19 @@ int LevelChecker::Run(const Options& options, const std::string& assetsRoot,
         (job.alone ? levels[job.level].alone : levels[job.level].replay) = ReadRun(dir, status);
         --runsLeft[job.level];
         printReady();
+    }
+    if (const int signal = gStopSignal) {
+        for (const auto& child : running) ::kill(child.first, SIGTERM);
+        for (const auto& child : running) ::waitpid(child.first, nullptr, 0);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+        std::fprintf(stderr,
+                     "upfloat: --check-levels: stopped by signal %d after %zu of %zu runs\n",
+                     signal, nextJob - running.size(), jobs.size());
+        // Dies of the signal, as the shell that asked for the stop expects.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return 128 + signal;
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -13,7 +13,8 @@ class LevelChecker {
 public:
     /// Runs the check with the assets at `assetsRoot`, children started from `executable`.
     /// Returns the exit code: 0 all pass, 1 a level fails, 2 bad names or a catalogue that
-    /// cannot be read.
+    /// cannot be read. Stopped by SIGINT, SIGTERM or SIGHUP, it ends its runs, removes its
+    /// scratch folder and dies of the signal.
     static int Run(const Options& options, const std::string& assetsRoot,
                    const std::string& executable);
 };

@@ -16,6 +16,9 @@ import sys
 
 # The puppet is the ragdoll at this size before its value scale (1.3 for value 0 to 2.7 for 14).
 PUPPET_SIZE = 0.7
+# Each part's mass as the ragdoll's at that size: a puppet with the full-size ragdoll's mass
+# would lie too heavily for a balloon to drag it across a floor.
+PUPPET_MASS = PUPPET_SIZE ** 3
 VALUES = 15
 # The tower: floors FLOOR_STEP metres apart, the first at the top.
 FLOORS = 9
@@ -67,10 +70,14 @@ def puppet(ragdoll):
     for part in ragdoll["children"]:
         p = scaled(part, PUPPET_SIZE)
         p["tag"] = "mergePuppet"
-        p["layer"] = "Stickable"  # balloons attach to it
+        # Balloons attach to it; unlike a level's bodies it never blocks a balloon's pull.
+        p["layer"] = "TowerPuppet"
         for c in p["components"]:
             if c["type"] == "MeshRenderer" and p["id"] != "torso" and p["id"] != "pelvis":
                 c["material"] = {"color": "#FFE2B8", "smoothness": 0.3}
+        for c in p["components"]:
+            if c["type"] == "Rigidbody":
+                c["mass"] = round(c["mass"] * PUPPET_MASS, 4)
         for c in p["components"]:
             # Placed inside the tower, the puppet is not the hierarchy's root: name the receiver.
             if c["type"] == "CollisionRelay":
@@ -80,7 +87,7 @@ def puppet(ragdoll):
     parts.append({
         "name": "ValueText", "id": "valueText",
         "transform": {"position": [0, 1.0, -0.75]},
-        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.6, "fontSize": 96,
+        "components": [{"type": "TextMesh", "text": "1", "characterSize": 0.42, "fontSize": 96,
                         "color": "#FFFFFF", "outlineColor": "#1A2440"}],
     })
     mats = [{"color": value_colour(v), "smoothness": 0.55} for v in range(VALUES)]

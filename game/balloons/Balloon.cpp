@@ -77,7 +77,6 @@ void Balloon::ConfigThis(Engine::Transform* anchor, Engine::Rigidbody* body, Too
                 if (std::none_of(listed.begin(), listed.end(),
                                  [this](const auto& known) { return known.Get() == this; }))
                     listed.push_back(this);
-                puppet->WakeUp();
             }
     // A balloon made this frame gets its set-up call only at the next step or update; a level
     // started or ended before then (a script's call, a timed call) must still pop it.

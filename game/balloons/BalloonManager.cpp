@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "game/balloons/Balloon.h"
@@ -120,6 +121,12 @@ void BalloonManager::ClickAt(const Engine::Ray& touchRay) {
 }
 
 void BalloonManager::PointerDown(Vector3 screenPoint) {
+    // A press on a button of the screens (the floating piggy, the restart button, a pop-up's
+    // buttons) is that button's: the level behind it is not popped, clicked or given a balloon.
+    // The drawn tool buttons catch no UI rays, so presses on them go on to their colliders.
+    if (Engine::EventSystem::ClickHandlerOf(
+            Engine::EventSystem::Raycast({screenPoint.x, screenPoint.y})))
+        return;
     const Engine::Ray ray = TouchRay(screenPoint);
     PopAt(ray);
     RaycastHit hit;

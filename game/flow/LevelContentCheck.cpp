@@ -1,11 +1,16 @@
 #include "game/flow/LevelContentCheck.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/serial/Resources.h"
 #include "game/balloons/LevelEndHole.h"
 #include "game/flow/LevelData.h"
@@ -39,6 +44,22 @@ void EntriesSet(const std::vector<Engine::Ref<T>>& list, const char* field,
         if (!list[i])
             out.push_back(std::string("LevelData.") + field + "[" + std::to_string(i) +
                           "] is not set");
+}
+
+// Textures are read only when drawn, so the loader never sees a missing one: a headless run
+// would pass a level the window draws white.
+template <class T>
+void TexturesPresent(const Engine::GameObject& root, std::vector<std::string>& out) {
+    for (const T* drawn : root.GetComponentsInChildren<T>(true)) {
+        const std::string& texture = drawn->material.texture;
+        if (texture.empty()) continue;
+        std::string error;
+        const std::string file = Engine::Assets::Resolve(Engine::Assets::Root(), texture, error);
+        std::error_code ec;
+        if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+            out.push_back(Named(*drawn->gameObject(), root) + ": its texture '" + texture +
+                          "' is not in the assets" + (error.empty() ? "" : " (" + error + ")"));
+    }
 }
 
 }  // namespace
@@ -75,6 +96,9 @@ std::vector<std::string> LevelContentCheck::Faults(const std::string& path) {
     EntriesSet(level->obstacles, "obstacles", out);
     EntriesSet(level->resettableObjects, "resettableObjects", out);
     EntriesSet(level->gems, "gems", out);
+    TexturesPresent<Engine::MeshRenderer>(*root, out);
+    TexturesPresent<Engine::LineRenderer>(*root, out);
+    TexturesPresent<Engine::ParticleSystem>(*root, out);
 
     const Engine::Vector3 lo = level->boundsMin, hi = level->boundsMax;
     if (lo == Engine::Vector3{} && hi == Engine::Vector3{}) {

@@ -92,11 +92,8 @@ void MergeTowerManager::OpenMergeTower() {
         const auto counts = record->TowerPuppetsAmount;
         const auto places = OpeningPlaces(counts);
         for (int v = 0; v < MergeTowerPuppet::ValueCount; ++v)
-            for (const Vector3& at : places[static_cast<size_t>(v)]) {
-                const size_t before = alivePuppets.size();
+            for (const Vector3& at : places[static_cast<size_t>(v)])
                 SpawnAPuppet(at, v, false, false);
-                if (alivePuppets.size() > before) alivePuppets.back()->Restore();
-            }
     }
     ConfigFloorMeshes();
     ConfigParticles();
@@ -106,7 +103,7 @@ std::array<std::vector<Vector3>, MergeTowerSave::TowerValueCount> MergeTowerMana
     const std::array<int, MergeTowerSave::TowerValueCount>& counts) const {
     // Dropped round the one spawn point, the stored puppets would start inside each other and
     // be flung about the tower. They come back side by side in rows from the floor up, the
-    // biggest lowest, each with room of its own.
+    // biggest lowest, each with room of its own and a gap to its neighbours.
     std::array<std::vector<Vector3>, MergeTowerSave::TowerValueCount> places;
     const Vector3 ground = WorldOf(currentFloor->ground);
     const auto* box = currentFloor->ground->GetComponent<Engine::BoxCollider>();
@@ -134,9 +131,10 @@ std::array<std::vector<Vector3>, MergeTowerSave::TowerValueCount> MergeTowerMana
         for (int n = 0; n < counts[static_cast<size_t>(v)]; ++n) {
             const float scale = MergeTowerPuppet::ScaleFor(v);
             const float width = 2 * PuppetHalfSpan * scale;
-            if (!row.empty() && rowWidth + width > 2 * halfWidth) closeRow();
-            row.emplace_back(v, rowWidth);
-            rowWidth += width;
+            if (!row.empty() && rowWidth + PuppetGap + width > 2 * halfWidth) closeRow();
+            const float at = row.empty() ? 0.0f : rowWidth + PuppetGap;
+            row.emplace_back(v, at);
+            rowWidth = at + width;
             rowHeight = std::max(rowHeight, PuppetHeight * scale);
         }
     if (!row.empty()) closeRow();

@@ -60,9 +60,11 @@ public:
     static constexpr float PuppetHeight = 1.0f;
     /// Metres between the floor and the feet of the lowest puppets the opening lays out.
     static constexpr float LayoutGap = 0.3f;
+    /// Metres between neighbours in a row the opening lays out: no two start touching.
+    static constexpr float PuppetGap = 0.2f;
 
     /// Builds the tower from the record; an open tower stays as it is. The stored puppets come
-    /// back laid out on the current floor, dormant (MergeTowerPuppet::Restore).
+    /// back laid out on the current floor; equal ones that touch as they settle merge.
     void OpenMergeTower();
     /// Takes every living puppet out; the record keeps their counts for the next opening.
     void CloseMergeTower();

@@ -51,7 +51,6 @@ void MergeTowerPuppet::SpawnThis(Vector3 position, int value) {
     CanMerge = true;
     timeSinceLastSound = 0;
     spawnedInStep_ = Engine::Time::fixedStepCount;
-    dormant_ = false;
 }
 
 void MergeTowerPuppet::KillThis() {
@@ -119,12 +118,6 @@ void MergeTowerPuppet::OnCollisionEnter(const Engine::Collision& collision) {
         if (SoundController::I) SoundController::I->PlaySound(sound);
     }
     if (!partner || !CanMerge || spawnedInStep_ == Engine::Time::fixedStepCount) return;
-    // The stored puppets come back together and tumble and jostle against each other as they
-    // lie: those contacts are not the player's doing, and merging on them would change the
-    // stored counts by merely opening the tower. A puppet the player's own puppets reach is in
-    // play again.
-    if (dormant_ && !partner->dormant_) WakeUp();
-    if (dormant_ && partner->dormant_) return;
     if (partner->puppetValue != puppetValue) return;
     // The top value has no next one: two of them only bump.
     if (puppetValue + 1 >= ValueCount) return;

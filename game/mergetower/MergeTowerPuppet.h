@@ -45,13 +45,6 @@ public:
     void ClearAllBalloons();
     /// Adds the living balloons that pull one of this puppet's bodies to balloonsOnThis.
     void CollectBalloons();
-    /// Marks a puppet brought back by opening the tower: it merges with none of the others
-    /// brought back with it until the player's play reaches it.
-    void Restore() { dormant_ = true; }
-    /// In play again: a balloon pulls it, or a puppet not brought back by the opening touched it.
-    void WakeUp() { dormant_ = false; }
-    /// Brought back by the opening and not reached by play since.
-    bool isDormant() const { return dormant_; }
 
     /// Where the puppet is: its first body (the pelvis), which the ragdoll moves, not its root.
     Engine::Vector3 Position() const;
@@ -69,5 +62,4 @@ private:
     /// Physics step in which the puppet was last spawned: contacts reported in that same step
     /// belong to whatever the pooled puppet touched before, never to this life.
     int64_t spawnedInStep_ = -1;
-    bool dormant_ = false;
 };

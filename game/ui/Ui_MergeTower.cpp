@@ -156,6 +156,7 @@ Engine::Coroutine Ui_MergeTower::RewardPopUpAfterTheBreak(int rewardIndex) {
     popUpWait_ = {};
     SetActive(getPuppetButton, false);
     SetActive(get5PuppetButton, false);
+    SetActive(toolRow, false);
     currentSkinIndex = rewardIndex;
     for (size_t i = 0; i < rewardMeshes.size(); ++i)
         SetActive(rewardMeshes[i], static_cast<int>(i) == rewardIndex);
@@ -167,6 +168,7 @@ Engine::Coroutine Ui_MergeTower::RewardPopUpAfterTheBreak(int rewardIndex) {
 void Ui_MergeTower::CloseRewardPopUp() {
     SetActive(getPuppetButton, true);
     ShowRv5PuppetButtonIfYouCan();
+    SetActive(toolRow, true);
     FadeBackdrop(0);
     for (const auto& mesh : rewardMeshes) SetActive(mesh, false);
     ScaleNow(rewardPopUpGO.Get(), 0);
@@ -188,6 +190,7 @@ UPFLOAT_REGISTER(Ui_MergeTower, "Ui_MergeTower") {
     t.Field("buttonGemText", &Ui_MergeTower::buttonGemText);
     t.Field("puppetButtonText", &Ui_MergeTower::puppetButtonText);
     t.Field("tutorialFinger", &Ui_MergeTower::tutorialFinger);
+    t.Field("toolRow", &Ui_MergeTower::toolRow);
     t.Handler("OnClickSendNewPuppet", &Ui_MergeTower::OnClickSendNewPuppet);
     t.Handler("OnClickGet5Puppet", &Ui_MergeTower::OnClickGet5Puppet);
     t.Handler("OnClickClaim", &Ui_MergeTower::OnClickClaim);

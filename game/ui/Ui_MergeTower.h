@@ -39,6 +39,9 @@ public:
     /// Shown on the first floor until the first send.
     Engine::Ref<Engine::GameObject> tutorialFinger;
     int currentSkinIndex = 0;  ///< balloon skin offered by the open pop-up
+    /// The in-level screen's tool row, which is drawn over the dimmed backdrop: away while the
+    /// pop-up is open, so nothing but the pop-up stands out and no balloon is tied behind it.
+    Engine::Ref<Engine::GameObject> toolRow;
 
     /// Gems a puppet costs once the stock is empty.
     static constexpr int PuppetPrice = 100;

@@ -38,8 +38,12 @@ TEST_F(LevelWatchTest, FindsAWallPassedWithinOneStepAndNothingElse) {
         int passes;
     };
     const Case cases[] = {
-        // 150 m/s is 3 m a step: the discrete solver never sees the slab.
-        {"a tunnel through a wall", "wall", {-1, 0, 0}, {150, 0, 0}, false, 1},
+        // 150 m/s is 3 m a step: the discrete solver never sees the slab, and the ball's
+        // centre is outside it before the step and outside it, on the other side, after: only
+        // the segment between the two meets the wall.
+        {"a thin ball across a thin wall", "wall", {-1, 0, 0}, {150, 0, 0}, false, 1},
+        // 50 m/s ends the first step with the centre inside the slab.
+        {"a ball driven into a wall", "wall", {-1, 0, 0}, {50, 0, 0}, false, 1},
         {"the same through scenery of another tag", "Untagged", {-1, 0, 0}, {150, 0, 0}, false, 0},
         {"a slow ball stopped by the wall", "wall", {-1, 0, 0}, {2, 0, 0}, false, 0},
     };
@@ -55,7 +59,7 @@ TEST_F(LevelWatchTest, FindsAWallPassedWithinOneStepAndNothingElse) {
             EXPECT_EQ(pass.body, "Level/Ball");
             EXPECT_EQ(pass.wall, "Level/Wall");
             EXPECT_LT(pass.from.x, -0.1f);
-            EXPECT_GT(pass.to.x, 0.1f);
+            EXPECT_GT(pass.to.x, c.velocity.x > 100 ? 0.1f : -0.1f);
             EXPECT_NEAR(pass.seconds, 0.02, 1e-6) << "the first step";
         }
         EXPECT_TRUE(LevelWatch::escapes().empty());

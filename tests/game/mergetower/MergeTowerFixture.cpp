@@ -73,6 +73,12 @@ std::string MergeTowerTest::PoolFault() {
     return {};
 }
 
+int64_t MergeTowerTest::Worth(const std::array<int, MergeTowerSave::TowerValueCount>& counts) {
+    int64_t sum = 0;
+    for (size_t v = 0; v < counts.size(); ++v) sum += int64_t{counts[v]} << v;
+    return sum;
+}
+
 MergeTowerPuppet* MergeTowerTest::SpawnAt(Engine::Vector3 position, int value) {
     tower().SpawnAPuppet(position, value, true, false);
     return tower().alivePuppets.back().Get();

@@ -2,6 +2,7 @@
 // The game scene from its content with the merge tower in it, the merge-tower record chosen by
 // the test, and helpers to read the tower's state.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ protected:
     static std::string PoolFault();
     /// Spawns a puppet of `value` at world `position` as a merge would (saved, no offset).
     static MergeTowerPuppet* SpawnAt(Engine::Vector3 position, int value);
+    /// The sum of 2^v over the puppets `counts` holds: merges keep it.
+    static int64_t Worth(const std::array<int, MergeTowerSave::TowerValueCount>& counts);
     /// Number of controller sounds played since the capture started.
     static int ImpactSounds();
 

@@ -14,8 +14,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/balloons/BalloonManager.h"
-#include "game/balloons/ToolType.h"
 #include "game/flow/GameManager.h"
 #include "game/mergetower/MergeRoomDamagedFloor.h"
 #include "game/mergetower/MergeTowerFloor.h"
@@ -55,7 +53,6 @@ TEST_F(MergeTowerTest, OpeningLaysTheStoredPuppetsOutOnTheFloorAndWritesNothing)
             MergeTowerManager::PuppetHalfSpan * MergeTowerPuppet::ScaleFor(living[i]->puppetValue);
         EXPECT_LE(std::fabs(at.x - spawn.x) + reach, inner + 1e-4f) << i;
         EXPECT_GT(at.y, GroundOf(0).y) << i;
-        EXPECT_TRUE(living[i]->isDormant());
         for (size_t j = 0; j < i; ++j) {
             const Vector3 other = living[j]->transform()->position();
             const float apart = reach + MergeTowerManager::PuppetHalfSpan *
@@ -75,16 +72,17 @@ TEST_F(MergeTowerTest, OpeningLaysTheStoredPuppetsOutOnTheFloorAndWritesNothing)
 class OpeningTest : public MergeTowerTest,
                     public ::testing::WithParamInterface<std::array<int, 15>> {};
 
-TEST_P(OpeningTest, KeepsTheStoredCountsAsThePuppetsSettle) {
+TEST_P(OpeningTest, BringsBackTheStoredCountsAndLosesNothingAsThePuppetsSettle) {
     MergeTowerSave stored;
     stored.TowerPuppetsAmount = GetParam();
     OpenGameScene(stored);
-    const std::string before = Stored();
     EnterTower();
+    EXPECT_EQ(LivingCounts(), GetParam());
+    // Equal puppets that touch as they settle merge as anywhere in the tower: the counts may
+    // change, the record follows them, and the tower's worth stays what was stored.
     Seconds(8);
-    EXPECT_EQ(LivingCounts(), GetParam()) << "merely opening the tower merged puppets";
-    EXPECT_EQ(record().TowerPuppetsAmount, GetParam());
-    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(record().TowerPuppetsAmount, LivingCounts());
+    EXPECT_EQ(Worth(LivingCounts()), Worth(GetParam()));
     EXPECT_EQ(PoolFault(), "");
 }
 
@@ -94,38 +92,6 @@ INSTANTIATE_TEST_SUITE_P(StoredTowers, OpeningTest,
                          ::testing::Values(std::array<int, 15>{3, 1},
                                            std::array<int, 15>{2, 1, 0, 3},
                                            std::array<int, 15>{6, 5, 4, 0, 0, 2}));
-
-TEST_F(MergeTowerTest, StoredPuppetsMergeAgainOncePlayReachesThem) {
-    MergeTowerSave stored;
-    stored.TowerPuppetsAmount = {1, 0, 2};
-    OpenGameScene(stored);
-    EnterTower();
-    Seconds(3);
-    ASSERT_EQ(LivingCounts(), stored.TowerPuppetsAmount);
-    // A puppet sent onto the value-0 one merges with it.
-    MergeTowerPuppet* resting = Living(0)[0];
-    SpawnAt(resting->Position() + Vector3{0, 1.5f, 0}, 0);
-    Seconds(2);
-    EXPECT_TRUE(Living(0).empty());
-    ASSERT_EQ(Living(1).size(), 1u);
-    // A balloon on one of the two value-2 ones puts it in play: pulled into the other, they merge.
-    const auto twos = Living(2);
-    ASSERT_EQ(twos.size(), 2u);
-    const bool rightward = twos[1]->Position().x > twos[0]->Position().x;
-    Engine::Rigidbody* torso = twos[0]->rb[1].Get();
-    BalloonManager::I->ChangeCurrentPuller(rightward ? ToolType::Right : ToolType::Left);
-    BalloonManager::I->SpawnBalloon(torso->transform(), torso, torso->transform()->position(),
-                                    torso->GetComponent<Engine::Collider>()->GetInstanceID(),
-                                    false);
-    EXPECT_FALSE(twos[0]->isDormant());
-    EXPECT_TRUE(twos[1]->isDormant());
-    for (int i = 0; i < 300 && twos[0]->isAlive && twos[1]->isAlive; ++i) {
-        for (const auto& body : twos[0]->rb) body->AddForce({rightward ? 30.0f : -30.0f, 0, 0});
-        Frames(1);
-    }
-    EXPECT_EQ(Living(3).size(), 1u);
-    EXPECT_EQ(record().TowerPuppetsAmount, LivingCounts());
-}
 
 TEST_F(MergeTowerTest, AMergeReachingTheTargetBreaksTheFloorAndOneBelowOnlyCracksIt) {
     OpenGameScene();

@@ -128,6 +128,41 @@ TEST_F(MergeTowerTest, TwoValueTwoPuppetsThatTouchBecomeOneValueThreeAtTheirMidp
     EXPECT_EQ(PoolFault(), "");
 }
 
+struct Pull {
+    int value;
+    size_t part;  ///< the body the balloon is tied to
+};
+
+class BalloonPullTest : public MergeTowerTest, public ::testing::WithParamInterface<Pull> {};
+
+TEST_P(BalloonPullTest, ASidewaysBalloonAloneDragsARestingPuppetIntoAnEqualOne) {
+    const auto [value, part] = GetParam();
+    OpenGameScene();
+    EnterTower();
+    MergeTowerPuppet* a = SpawnAt(Ground() + Vector3{-2.5f, 0.5f, 0}, value);
+    MergeTowerPuppet* b = SpawnAt(Ground() + Vector3{2.2f, 0.5f, 0}, value);
+    Seconds(2);  // both lie on the floor, apart
+    ASSERT_TRUE(a->isAlive && b->isAlive);
+    const float from = a->Position().x;
+    Engine::Rigidbody* body = a->rb[part].Get();
+    BalloonManager::I->ChangeCurrentPuller(ToolType::Right);
+    BalloonManager::I->SpawnBalloon(body->transform(), body, body->transform()->position(),
+                                    PartCollider(a, part)->GetInstanceID(), false);
+    float reached = from;
+    for (int i = 0; i < 240 && a->isAlive; ++i) {
+        reached = a->Position().x;
+        Frames(1);
+    }
+    EXPECT_GT(reached - from, 1.0f) << "dragged along the floor";
+    EXPECT_FALSE(a->isAlive) << "pulled into the other, it merged";
+    EXPECT_EQ(Living(value + 1).size(), 1u);
+}
+
+// A small and a big puppet, tied at the pelvis, the chest, and the far arm, whose pull passes
+// through its own body.
+INSTANTIATE_TEST_SUITE_P(TiedParts, BalloonPullTest,
+                         ::testing::Values(Pull{0, 0}, Pull{0, 1}, Pull{9, 3}));
+
 TEST_F(MergeTowerTest, ImpactSoundsNeedAHardKnockTheIntervalAndTheTowerPhase) {
     MergeTowerSave stored;
     stored.isSoundOn = true;

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/GameManager.h"
 #include "game/mergetower/MergeTowerFloor.h"
 #include "tests/game/mergetower/MergeTowerFixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(MergeTowerTest, AFullTowerOpenedAtOnceSortsItselfOutInside) {
         ASSERT_EQ(record().TowerPuppetsAmount, LivingCounts());
     }
     EXPECT_EQ(FloorFault(), "");
-    EXPECT_EQ(record().TowerPuppetsAmount, stored.TowerPuppetsAmount) << "opening merged some";
+    EXPECT_EQ(Worth(LivingCounts()), Worth(stored.TowerPuppetsAmount)) << "puppets were lost";
 }
 
 TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {
@@ -102,6 +103,14 @@ TEST_F(MergeTowerTest, AThousandRandomSendsAndMergesKeepTheTowerWhole) {
             ++sends;
         }
         if (action % 4 == 3) Frames(1);
+        // Now and then the player leaves and comes back: the same puppets return.
+        if (action % 125 == 124) {
+            tower().CloseMergeTower();
+            GameManager::I->ChangeGameState(GamePhase::Menu);
+            const auto kept = record().TowerPuppetsAmount;
+            EnterTower();
+            ASSERT_EQ(LivingCounts(), kept);
+        }
 
         ASSERT_EQ(PoolFault(), "");
         ASSERT_EQ(record().TowerPuppetsAmount, LivingCounts());

@@ -137,11 +137,15 @@ TEST_F(MergeTowerScreen, AnEmptyStockPaysAHundredGemsForAPuppetDroppedAtTheSpawn
 TEST_F(MergeTowerScreen, AFullTowerTakesNoMorePuppetsAndKeepsTheStock) {
     MergeTowerSave stored;
     stored.PuppetAmount = 2;
-    // 40 puppets, no two of one value touching as they come back.
+    // 40 puppets: more than the floor lays out apart, so some merge at the first step; the
+    // send comes before it, as the button's handler.
     stored.TowerPuppetsAmount = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 0};
-    OpenTower(stored, 500);
+    Engine::PlayerPrefs::SetString("MergeContentv1", stored.ToJson());
+    OpenGameScene();
+    CurrencyManager::SetGem(500);
+    gm().OpenMergeTower();
     ASSERT_TRUE(tower().IsFull());
-    TapUi(Send);
+    screen().OnClickSendNewPuppet();
     EXPECT_EQ(tower().alivePuppets.size(), static_cast<size_t>(MergeTowerSave::MaxTowerPuppets));
     EXPECT_EQ(record().PuppetAmount, 2);
     EXPECT_EQ(CurrencyManager::gem(), 500);
@@ -179,6 +183,7 @@ TEST_F(MergeTowerScreen, BreakingTheFirstFloorOffersBalloonSkinOneASecondLaterAn
         EXPECT_EQ(screen().rewardMeshes[static_cast<size_t>(i)]->activeSelf(), i == 1) << i;
     EXPECT_FALSE(Active(Send));
     EXPECT_FALSE(Active(Five));
+    EXPECT_FALSE(Active("Game/ToolRow")) << "drawn over the backdrop, it would stay undimmed";
     Seconds(0.6);
     EXPECT_NEAR(manager.bg->color.a, Ui_MergeTower::PopUpDim, 1e-3f);
 
@@ -197,6 +202,7 @@ TEST_F(MergeTowerScreen, BreakingTheFirstFloorOffersBalloonSkinOneASecondLaterAn
     EXPECT_FALSE(Shown(PopUp));
     EXPECT_TRUE(Active(Send));
     EXPECT_TRUE(Active(Five)) << "the stock is empty";
+    EXPECT_TRUE(Active("Game/ToolRow"));
     EXPECT_NEAR(manager.bg->color.a, 0, 1e-3f);
     EXPECT_FALSE(screen().rewardMeshes[1]->activeSelf());
 }
@@ -251,13 +257,12 @@ TEST_F(MergeTowerScreen, ReturnEmptiesTheTowerKeepsItsCountsAndLeavesNoPopUpBehi
     EXPECT_TRUE(Shown("Menu/PlayButton"));
 }
 
-TEST_F(MergeTowerScreen, ABalloonDraggedOntoAPuppetInTheTowerPullsItAndPutsItInPlay) {
+TEST_F(MergeTowerScreen, ABalloonDraggedOntoAPuppetInTheTowerDragsItAlongTheFloor) {
     MergeTowerSave stored;
     stored.TowerPuppetsAmount[0] = 1;
     OpenTower(stored);
     Seconds(2.5);  // the camera reaches the floor, the puppet lies down
     MergeTowerPuppet* puppet = tower().alivePuppets[0].Get();
-    ASSERT_TRUE(puppet->isDormant());
     Engine::Camera* cam = BalloonManager::I->cam.Get();
     auto screenOf = [cam](Engine::Vector3 world) {
         const Engine::Vector3 s = cam->WorldToScreenPoint(world);
@@ -279,10 +284,9 @@ TEST_F(MergeTowerScreen, ABalloonDraggedOntoAPuppetInTheTowerPullsItAndPutsItInP
     Engine::Input::PushPointerUp(finger);
     Frames(1);
     ASSERT_EQ(puppet->balloonsOnThis.size(), 1u) << "the balloon lists itself on the puppet";
-    EXPECT_FALSE(puppet->isDormant());
     const float before = puppet->Position().x;
     Seconds(1.5);
-    EXPECT_LT(puppet->Position().x, before - 0.5f) << "the left balloon pulls it";
+    EXPECT_LT(puppet->Position().x, before - 1.5f) << "the left balloon drags it along the floor";
 }
 
 }  // namespace

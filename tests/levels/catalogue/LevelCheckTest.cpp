@@ -126,20 +126,36 @@ TEST(LevelCheck, NamesEveryFailingLevelAndWhyAndPassesTheRest) {
                    "\"gravity\": -9.81", "\"gravity\": -2000"),
           "[]");
     level("NoSolution", first, nullptr);
+    // A ball rolls down a ramp tilted away from the camera, out through the box's back: a prop
+    // thrown out of the play plane, which is no fault.
+    const std::string ramp = R"(
+  {"name": "Ramp", "transform": {"position": [-3.0, 4.0, 3.0], "rotation": [30, 0, 0]},
+   "components": [{"type": "BoxCollider", "size": [1.5, 0.2, 8.0]}]},
+  {"name": "Ball", "transform": {"position": [-3.0, 5.2, 1.6]},
+   "components": [{"type": "SphereCollider", "radius": 0.2}, {"type": "Rigidbody"}]},)";
+    level("Thrown", Replaced(first, "\"children\": [", "\"children\": [" + ramp), winning.c_str());
     const fs::path scene = assets / "scenes" / "game.json";
     std::string sceneText = Read(scene);
     const size_t list = sceneText.find("\"newLevelNumbers\": [");
     ASSERT_NE(list, std::string::npos);
     sceneText.insert(sceneText.find(']', list),
-                     ", \"NoBox\", \"Alone\", \"Low\", \"Fast\", \"NoSolution\"");
+                     ", \"NoBox\", \"Alone\", \"Low\", \"Fast\", \"NoSolution\", \"Thrown\"");
     Write(scene, sceneText);
 
     std::string output;
     const std::string check =
         UpfloatBinary() + " --check-levels --jobs 4 --assets " + assets.string();
-    const int code = RunCommand(check + " NoSolution Fast Low Alone NoBox Levels/L1", output);
+    const int code =
+        RunCommand(check + " NoSolution Fast Low Alone NoBox Levels/L1 Thrown", output);
     EXPECT_EQ(code, 1) << output;
     EXPECT_TRUE(EndsWith(LineOf(output, "Levels/L1"), " ok")) << output;
+    const std::string thrown = LineOf(output, "Levels/Thrown");
+    EXPECT_NE(thrown.find(" thrown "), std::string::npos) << output;
+    EXPECT_TRUE(EndsWith(thrown, " ok")) << output;
+    EXPECT_NE(output.find("\n    note, not a fault: solution: 1 prop thrown out of the play plane "
+                          "(the box's front or back): Thrown(Clone)/Ball at "),
+              std::string::npos)
+        << output;
     struct Case {
         const char* level;
         const char* says;
@@ -162,7 +178,7 @@ TEST(LevelCheck, NamesEveryFailingLevelAndWhyAndPassesTheRest) {
             output.substr(at, next == std::string::npos ? std::string::npos : next - at);
         EXPECT_NE(block.find(c.says), std::string::npos) << block;
     }
-    EXPECT_NE(output.find("5 of 6 levels fail: Levels/NoBox, Levels/Alone, Levels/Low, "
+    EXPECT_NE(output.find("5 of 7 levels fail: Levels/NoBox, Levels/Alone, Levels/Low, "
                           "Levels/Fast, Levels/NoSolution"),
               std::string::npos)
         << output;
@@ -171,6 +187,21 @@ TEST(LevelCheck, NamesEveryFailingLevelAndWhyAndPassesTheRest) {
     EXPECT_EQ(unknown, 2);
     EXPECT_NE(output.find("the game scene's catalogue holds no level Nope"), std::string::npos)
         << output;
+}
+
+TEST(LevelCheck, AStoppedCheckEndsItsRunsAndTakesItsScratchFolderAlong) {
+    // Stopped once its first run has started, as Ctrl-C stops it at a terminal (a background
+    // job ignores the interrupt, so the test stops it the system's way).
+    const std::string temp = MakeTempDir("check-stop");
+    std::string output;
+    RunCommand("TMPDIR=" + temp + " sh -c '" + UpfloatBinary() +
+                   " --check-levels --jobs 2 & p=$!; i=0; "
+                   "until [ -d \"$TMPDIR\"/upfloat-check-*/0-solution ] || [ $i -ge 1200 ]; "
+                   "do sleep 0.05; i=$((i+1)); done; kill -TERM $p; wait $p; echo \"status $?\"'",
+               output);
+    EXPECT_NE(output.find("stopped by signal 15"), std::string::npos) << output;
+    EXPECT_NE(output.find("status 143"), std::string::npos) << output;  // died of the signal
+    EXPECT_TRUE(fs::is_empty(temp)) << fs::directory_iterator(temp)->path();
 }
 
 }  // namespace
