@@ -23,6 +23,7 @@
 #include "game/balloons/OnPointerDownEvent.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/balloons/PointerSphere.h"
+#include "game/flow/CameraShake.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelData.h"
@@ -176,6 +177,8 @@ void BalloonManager::PointerUp(Vector3 screenPoint) {
         Engine::Haptics::Play(Engine::HapticImpulse::Heavy);
         const Vector3 at = pointerSphere ? pointerSphere->transform()->position() : Vector3::zero();
         ExplodeArea(at);
+        // After the blast, whose dirt draws from the game's generator before the shake does.
+        CameraShake::Play(CameraShake::Bomb);
     } else {
         RaycastHit hit;
         if (Physics::Raycast(ray, hit, Engine::Mathf::Infinity, stickable.value))
