@@ -162,6 +162,8 @@ Engine::Coroutine Ui_EndGame::LevelEndSequence() {
 
     const int gold = Gold();
     const bool piggy = PiggyCase();
+    // The amount counts up from 0 while its holder grows in, and ends on the amount itself.
+    CountUp(piggy ? goldText1.Get() : goldText.Get(), piggy ? gold + PiggyGold() : gold);
     if (gold <= 0 && !piggy) {
         SetActive(tapToContinue, true);
     } else if (piggy) {
@@ -182,6 +184,19 @@ Engine::Coroutine Ui_EndGame::LevelEndSequence() {
 
     if (gold > 0 || piggy) SetActive(noThanksButton, true);
     sequence_ = {};
+}
+
+void Ui_EndGame::CountUp(Engine::Text* label, int amount) {
+    if (!label || amount <= 0) return;
+    label->SetText("0");
+    Engine::Ref<Engine::Text> ref(label);
+    Engine::Tweens::To([] { return 0.0f; },
+                       [ref](float v) {
+                           if (Engine::Text* t = ref.Get())
+                               t->SetText(std::to_string(static_cast<int>(std::ceil(v))));
+                       },
+                       static_cast<float>(amount), CountUpSeconds)
+        .SetTarget(this);
 }
 
 template <class Fn>

@@ -89,6 +89,8 @@ public:
     /// Seconds from the win to the screen, and from the screen to the payout's decline.
     static constexpr float ShowDelaySeconds = 0.9f;
     static constexpr float DeclineDelaySeconds = 3.0f;
+    /// Seconds the payout's amount counts up, as its holder grows in.
+    static constexpr float CountUpSeconds = 0.6f;
 
     /// Where the player is on the screen; a reward is granted only in the section that asked.
     enum class Section : uint8_t { None, First, Second };
@@ -127,6 +129,8 @@ public:
     void OnDestroy() override;
 
 private:
+    /// Counts `label` up from 0 to `amount` over CountUpSeconds.
+    void CountUp(Engine::Text* label, int amount);
     /// Runs `reward` only while the player is still in `in` of the showing that asked.
     template <class Fn>
     void RewardedVideo(const char* placement, Section in, Fn reward);

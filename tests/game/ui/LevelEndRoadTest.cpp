@@ -44,6 +44,42 @@ double Play(nlohmann::json& road, const nlohmann::json& solution, double at) {
     return last;
 }
 
+// The road below reaches the level from the menu, where the solution lands a few frames later
+// after the level's start than under --level; the gem (and so the wheel) must not hang on that.
+TEST(LevelEndRoad, TheSecondLevelsSolutionWinsAndTakesItsGemStartedEarlyOrLate) {
+    const nlohmann::json solution = Solution("L2");
+    ASSERT_FALSE(solution.empty());
+    for (const double shift : {-0.15, 0.1, 0.2}) {
+        const std::string dir = MakeTempDir("l2shift");
+        nlohmann::json road = nlohmann::json::array();
+        Play(road, solution, shift);
+        {
+            std::ofstream script(dir + "/road.json");
+            script << road.dump();
+        }
+        std::string out;
+        ASSERT_EQ(RunCommand(UpfloatBinary() + " --headless --level Levels/L2 --data-dir " + dir +
+                                 "/data --script " + dir + "/road.json --seconds 4.5 --trace " +
+                                 dir + "/t.jsonl",
+                             out),
+                  0)
+            << out;
+        std::ifstream trace(dir + "/t.jsonl");
+        std::string line;
+        bool won = false;
+        while (std::getline(trace, line))
+            won = won || nlohmann::json::parse(line).value("phase", "") == "End";
+        EXPECT_TRUE(won) << "started " << shift << " s off";
+        Engine::PlayerPrefs::Close();
+        std::string error;
+        ASSERT_TRUE(Engine::PlayerPrefs::Open(dir + "/data", error)) << error;
+        const nlohmann::json saved =
+            nlohmann::json::parse(Engine::PlayerPrefs::GetString("PlayerSaveV10", "{}"));
+        Engine::PlayerPrefs::Close();
+        EXPECT_EQ(saved.value("gem", -1), 40) << "the gem missed, started " << shift << " s off";
+    }
+}
+
 TEST(LevelEndRoad, TheWheelsVideoTheBarDeclinedAndTheNextLevelFromTheMenu) {
     const std::string dir = MakeTempDir("endroad");
     // A player who has won the first level (it has no gem on its solution's way, so its screen

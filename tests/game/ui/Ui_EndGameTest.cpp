@@ -169,6 +169,7 @@ TEST_F(Ui_EndGameTest, TheWheelSpinsTwoSecondsWithItsButtonLockedThenOffersTheMu
     EXPECT_EQ(Opened("double_mfzs"), 0) << "a press during the spin opens no video";
 
     Seconds(Ui_LevelEndMultiplier::SpinSeconds);
+    EXPECT_EQ(end().goldText->text, "40") << "the level's gems, counted up";
     ASSERT_FALSE(wheel().isSpinning());
     Ui_LevelEndWheelValue* won = wheel().FindWheelPart();
     ASSERT_NE(won, nullptr);
@@ -229,6 +230,9 @@ TEST_F(Ui_EndGameTest, AFullPiggyBankOffersTheLevelsGemsAgainAndItsCoinsForAVide
     Win(40, 0, 3, 60);
     EXPECT_TRUE(end().piggyMesh->activeSelf());
     EXPECT_FALSE(Find("EndGame/FirstSection/Wheel")->activeSelf()) << "no wheel with the piggy";
+    const int counting = std::stoi(end().goldText1->text);
+    EXPECT_LT(counting, 100) << "the payout counts up";
+    Seconds(Ui_EndGame::CountUpSeconds);
     EXPECT_EQ(end().goldText1->text, "100");
     EXPECT_EQ(Count("channel", "placement", "load_msg"), 0) << "the piggy keeps the banner";
     ASSERT_TRUE(Shown("EndGame/FirstSection/CollectButton"));
@@ -436,6 +440,41 @@ TEST_F(Ui_EndGameTest, ARewardThatEndsAfterItsSectionWasLeftGrantsNothing) {
     Seconds(VideoSeconds + 0.5);
     EXPECT_EQ(progress().gem, gems);
     EXPECT_EQ(GlobalGameManager::I->OnDouble, "0");
+}
+
+TEST_F(Ui_EndGameTest, TheMediationSdksRewardsPayOnlyInTheirSectionAndItsAvailabilityLocksTheBar) {
+    Open();
+    auto reward = [](const char* name) {
+        Services::AdPlacement p;
+        p.placementName = name;
+        Services::Mediation().onRewardedVideoRewarded.Invoke(p);
+    };
+    Win(40, 70);
+    SettleWheel();
+    const int gems = progress().gem;
+    reward("End_Level_Winnings");
+    EXPECT_EQ(progress().gem, gems + wheel().plusGold);
+    reward("Skin_Progression");
+    EXPECT_EQ(progress().currentSkinProgression, 80) << "the bar's reward in the payout";
+
+    ToSecondSection();
+    const int after = progress().gem;
+    reward("End_Level_Winnings");
+    reward("Piggy_RV");
+    EXPECT_EQ(progress().gem, after) << "the payout's rewards after it was left";
+    reward("Skin_Progression");
+    EXPECT_EQ(progress().currentSkinProgression, 100);
+    EXPECT_EQ(end().secondPhaseType, SecondPhaseType::CLAIM);
+    Services::Mediation().onRewardedVideoAvailabilityChanged.Invoke(false);
+    EXPECT_FALSE(end().claimSkinButton->interactable);
+    EXPECT_FALSE(end().get20MoreButton->interactable);
+    Services::Mediation().onRewardedVideoAvailabilityChanged.Invoke(true);
+    EXPECT_TRUE(end().claimSkinButton->interactable);
+    reward("Unlock_Skin");
+    EXPECT_EQ(Phase(), "Menu");
+    EXPECT_TRUE(progress().isOwnedThisStoreItem[1]);
+    reward("Unlock_Skin");
+    EXPECT_FALSE(progress().isOwnedThisStoreItem[2]) << "a second claim after the screen was left";
 }
 
 TEST_F(Ui_EndGameTest, NoVideoReadyHidesEveryOfferAndTheWayOnStillWorks) {
