@@ -219,6 +219,123 @@ def burst():
     return [(pts, WHITE)]
 
 
+# ---- the menu and its settings panel -----------------------------------------------------------
+
+def switch_off():
+    # The face of a switch that is off, drawn over the lit one: a grey track, the knob at the left.
+    return [
+        (("pill", 0.5, 1.5, 0.5, 0.5), (196, 202, 214)),
+        (("disc", 0.5, 0.53, 0.40), (150, 156, 170)),
+        (("disc", 0.5, 0.5, 0.40), (255, 255, 255)),
+    ]
+
+
+def gear():
+    # Eight teeth round a ring.
+    pts = []
+    for i in range(32):
+        a = math.radians(i * 360 / 32 + 360 / 64)
+        r = 0.46 if (i // 2) % 2 == 0 else 0.34
+        pts.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
+    return [(pts, WHITE), (("disc", 0.5, 0.5, 0.14), (0, 0, 0))]
+
+
+def close():
+    # A cross of two bars.
+    w = 0.07
+    bars = []
+    for sign in (1, -1):
+        dx, dy = 0.30, 0.30 * sign
+        nx, ny = -dy / math.hypot(dx, dy) * w, dx / math.hypot(dx, dy) * w
+        bars.append(([(0.5 - dx + nx, 0.5 - dy + ny), (0.5 + dx + nx, 0.5 + dy + ny),
+                      (0.5 + dx - nx, 0.5 + dy - ny), (0.5 - dx - nx, 0.5 - dy - ny)], WHITE))
+    return bars
+
+
+def note():
+    # Two quavers joined by a beam.
+    return [
+        (("disc", 0.30, 0.74, 0.12), WHITE),
+        (("disc", 0.70, 0.66, 0.12), WHITE),
+        ([(0.36, 0.74), (0.36, 0.22), (0.44, 0.22), (0.44, 0.74)], WHITE),
+        ([(0.76, 0.66), (0.76, 0.14), (0.84, 0.14), (0.84, 0.66)], WHITE),
+        ([(0.36, 0.22), (0.84, 0.12), (0.84, 0.26), (0.36, 0.36)], WHITE),
+    ]
+
+
+def speaker():
+    # A speaker cone and two sound waves.
+    return [
+        ([(0.10, 0.38), (0.26, 0.38), (0.50, 0.16), (0.50, 0.84), (0.26, 0.62), (0.10, 0.62)], WHITE),
+        (("ring", 0.50, 0.50, 0.16, 0.23, 300, 60), WHITE),
+        (("ring", 0.50, 0.50, 0.31, 0.38, 305, 55), WHITE),
+    ]
+
+
+def shake():
+    # A camera frame tilted, with motion marks either side.
+    c, s = math.cos(math.radians(12)), math.sin(math.radians(12))
+
+    def turn(x, y):
+        x, y = x - 0.5, y - 0.5
+        return (0.5 + x * c - y * s, 0.5 + x * s + y * c)
+
+    frame = [turn(x, y) for x, y in [(0.24, 0.30), (0.76, 0.30), (0.76, 0.70), (0.24, 0.70)]]
+    inner = [turn(x, y) for x, y in [(0.31, 0.37), (0.69, 0.37), (0.69, 0.63), (0.31, 0.63)]]
+    return [
+        (frame, WHITE),
+        (inner, (0, 0, 0)),
+        (("vpill", 0.08, 0.36, 0.64, 0.04), WHITE),
+        (("vpill", 0.92, 0.36, 0.64, 0.04), WHITE),
+    ]
+
+
+def vibrate():
+    # A phone between two buzz marks.
+    return [
+        (("box", 0.32, 0.12, 0.68, 0.88, 0.07), WHITE),
+        (("box", 0.38, 0.22, 0.62, 0.74, 0.02), (0, 0, 0)),
+        ([(0.06, 0.30), (0.18, 0.38), (0.06, 0.46), (0.18, 0.54), (0.06, 0.62), (0.06, 0.70), (0.24, 0.58),
+          (0.12, 0.50), (0.24, 0.42), (0.12, 0.34), (0.24, 0.26), (0.06, 0.22)], WHITE),
+        ([(0.94, 0.30), (0.82, 0.38), (0.94, 0.46), (0.82, 0.54), (0.94, 0.62), (0.94, 0.70), (0.76, 0.58),
+          (0.88, 0.50), (0.76, 0.42), (0.88, 0.34), (0.76, 0.26), (0.94, 0.22)], WHITE),
+    ]
+
+
+def tower():
+    # Three stacked floors narrowing upwards, with a flag on top.
+    return [
+        (("box", 0.14, 0.70, 0.86, 0.92, 0.04), WHITE),
+        (("box", 0.22, 0.46, 0.78, 0.66, 0.04), WHITE),
+        (("box", 0.30, 0.24, 0.70, 0.42, 0.04), WHITE),
+        ([(0.48, 0.04), (0.52, 0.04), (0.52, 0.24), (0.48, 0.24)], WHITE),
+        ([(0.52, 0.04), (0.70, 0.09), (0.52, 0.14)], WHITE),
+    ]
+
+
+def render_cut(facets, width, height):
+    """As render, but facets drawn in pure black become holes."""
+    raw = bytearray(render(facets, width, height, in_shape))
+    stride = width * 4 + 1
+    for row in range(height):
+        for col in range(width):
+            i = row * stride + 1 + col * 4
+            if raw[i] == 0 and raw[i + 1] == 0 and raw[i + 2] == 0:
+                raw[i + 3] = 0
+            elif raw[i] < 255:
+                # An edge pixel mixed with a hole: keep the white, fade by the mix.
+                raw[i + 3] = round(raw[i + 3] * raw[i] / 255)
+                raw[i] = raw[i + 1] = raw[i + 2] = 255
+    return bytes(raw)
+
+
+def write_menu_sprites(root):
+    write_png(os.path.join(root, "SwitchOff.png"), render(switch_off(), 320, 160, in_disc_or_pill), 320, 160)
+    for name, draw in {"Gear": gear, "Close": close, "Note": note, "Speaker": speaker, "Shake": shake,
+                       "Vibrate": vibrate, "Tower": tower}.items():
+        write_png(os.path.join(root, name + ".png"), render_cut(draw(), 128, 128), 128, 128)
+
+
 if __name__ == "__main__":
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Textures")
     os.makedirs(root, exist_ok=True)
@@ -228,3 +345,4 @@ if __name__ == "__main__":
              "Finger": finger, "Weight": weight, "Bomb": bomb, "Star": star, "Burst": burst}
     for name, draw in icons.items():
         write_png(os.path.join(root, name + ".png"), render(draw(), 128, 128, in_shape), 128, 128)
+    write_menu_sprites(root)

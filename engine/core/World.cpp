@@ -73,7 +73,11 @@ struct WorldState {
 };
 
 WorldState& W() {
-    static WorldState w;
+    // Never destroyed: the areas' singletons (the physics world among them) add their hooks here,
+    // so they are made after it and go first when the process exits, and objects still standing
+    // then (exit() called from inside a frame, as Xlib does when the X server goes away) would be
+    // torn down against them. A clean quit destroys every object with World::Reset first.
+    static WorldState& w = *new WorldState;
     return w;
 }
 

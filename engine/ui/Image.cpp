@@ -19,6 +19,8 @@ UPFLOAT_REGISTER(Image, "Image") {
     t.Field("shadowOffset", &Image::shadowOffset);
     t.Field("shadowSoftness", &Image::shadowSoftness);
     t.Field("type", &Image::type);
+    // A component entry's "type" names the component, so content sets this field by this name.
+    t.Field("imageType", &Image::type);
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillAmount", &Image::fillAmount);
     t.Field("fillOrigin", &Image::fillOrigin);

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/Quillmoor/SoundManager.h"
 #include "game/balloons/Balloon.h"
@@ -22,6 +23,7 @@
 #include "game/balloons/OnPointerDownEvent.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/balloons/PointerSphere.h"
+#include "game/flow/CameraShake.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelData.h"
@@ -120,6 +122,12 @@ void BalloonManager::ClickAt(const Engine::Ray& touchRay) {
 }
 
 void BalloonManager::PointerDown(Vector3 screenPoint) {
+    // A press on a button of the screens (the floating piggy, the restart button, a pop-up's
+    // buttons) is that button's: the level behind it is not popped, clicked or given a balloon.
+    // The drawn tool buttons catch no UI rays, so presses on them go on to their colliders.
+    if (Engine::EventSystem::ClickHandlerOf(
+            Engine::EventSystem::Raycast({screenPoint.x, screenPoint.y})))
+        return;
     const Engine::Ray ray = TouchRay(screenPoint);
     PopAt(ray);
     RaycastHit hit;
@@ -169,6 +177,8 @@ void BalloonManager::PointerUp(Vector3 screenPoint) {
         Engine::Haptics::Play(Engine::HapticImpulse::Heavy);
         const Vector3 at = pointerSphere ? pointerSphere->transform()->position() : Vector3::zero();
         ExplodeArea(at);
+        // After the blast, whose dirt draws from the game's generator before the shake does.
+        CameraShake::Play(CameraShake::Bomb);
     } else {
         RaycastHit hit;
         if (Physics::Raycast(ray, hit, Engine::Mathf::Infinity, stickable.value))

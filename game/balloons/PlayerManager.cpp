@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/Quillmoor/SoundManager.h"
+#include "game/flow/CameraShake.h"
 #include "game/flow/GameManager.h"
 
 namespace {
@@ -78,6 +79,8 @@ void PlayerManager::OnCollisionEnter(const Engine::Collision& collision) {
     timeSinceLastSound = 0;
     if (SoundController::I) SoundController::I->PlaySound(3 + Engine::Random::Range(0, 3));
     Engine::Haptics::Play(Engine::HapticImpulse::Light);
+    if (collision.relativeVelocity.magnitude() > HardLandingSpeed)
+        CameraShake::Play(CameraShake::HardLanding);
 }
 
 UPFLOAT_REGISTER(PlayerManager, "PlayerManager") {

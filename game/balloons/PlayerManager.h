@@ -30,6 +30,8 @@ public:
     static constexpr float BumpCooldown = 0.4f;
     /// Relative speed of a contact that sounds as a bump (m/s).
     static constexpr float BumpSpeed = 1.5f;
+    /// Relative speed of a bump that also shakes the view, a hard landing (m/s).
+    static constexpr float HardLandingSpeed = 6.0f;
 
     /// Puts every body back into its recorded pose at rest with gravity, moves the root to
     /// `position` (world) and makes the character playable.

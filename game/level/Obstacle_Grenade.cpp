@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/balloons/Balloon.h"
+#include "game/flow/CameraShake.h"
 
 void Obstacle_Grenade::OnClickThis() {
     ExplodeThis();
@@ -37,6 +38,7 @@ void Obstacle_Grenade::OnClickThis() {
 
 void Obstacle_Grenade::ExplodeThis() {
     if (SoundController::I) SoundController::I->PlaySound(11);
+    CameraShake::Play(CameraShake::Grenade);
     if (Engine::Collider* c = coll) c->SetEnabled(false);
     if (Engine::Rigidbody* body = rb) body->isKinematic = true;
     if (Engine::ParticleSystem* effect = explodeParticle) effect->Play();

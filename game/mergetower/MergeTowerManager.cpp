@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/flow/CameraShake.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
 #include "game/mergetower/BodyPoses.h"
@@ -272,6 +273,8 @@ Engine::Coroutine MergeTowerManager::ExplodeCurrentFloor(MergeTowerFloor* breaki
         if (part)
             part->AddForce((part->transform()->position() - centre) *
                            static_cast<float>(Engine::Random::Range(50, 100)));
+    // The view shakes as the pieces fly, after their draws from the game's generator.
+    CameraShake::Play(CameraShake::FloorBreak);
 }
 
 void MergeTowerManager::ConfigFloorMeshes() {

@@ -32,6 +32,14 @@ float FloatingPiggyBankManager::BoxHalfWidth(float screenWidth, float screenHeig
     return 300.0f / (screenHeight / screenWidth) - 20.0f;
 }
 
+Engine::Vector3 FloatingPiggyBankManager::DriftFrom(float a, float b) {
+    // Both draws at 0 would leave the piggy standing still for the whole run. Divided here, not
+    // by Vector3::normalized, which gives zero for any vector shorter than 1e-5.
+    const double length = std::hypot(static_cast<double>(a), static_cast<double>(b));
+    if (length == 0) return {1, 0, 0};
+    return {static_cast<float>(a / length), static_cast<float>(b / length), 0};
+}
+
 void FloatingPiggyBankManager::Awake() {
     if (!I) I = this;
 }
@@ -46,9 +54,7 @@ void FloatingPiggyBankManager::Start() {
     height = 160;
     const float a = Engine::Random::Range(-1.0f, 1.0f);
     const float b = Engine::Random::Range(-1.0f, 1.0f);
-    const Engine::Vector3 v{a, b, 0};
-    // Both draws at 0 would leave the piggy standing still for the whole run.
-    moveVector = v.magnitude() > 0 ? v.normalized() : Engine::Vector3{1, 0, 0};
+    moveVector = DriftFrom(a, b);
     if (GameManager::I)
         GameManager::I->OnGamePhaseChange.Add(this,
                                               [this](GamePhase p) { OnOnGamePhaseChange(p); });

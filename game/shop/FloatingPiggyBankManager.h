@@ -53,6 +53,8 @@ public:
 
     /// Half-width of the bounce box for a screen of `width` × `height` pixels.
     static float BoxHalfWidth(float screenWidth, float screenHeight);
+    /// The drift direction drawn as (a, b): (a, b, 0) made unit length, or +x when both are 0.
+    static Engine::Vector3 DriftFrom(float a, float b);
 
     void SpawnPiggyBank();
     void HidePiggyBank();

@@ -120,8 +120,8 @@ TEST_F(CamManagerTest, TheShopTurnsTheCameraAside_TheMenuTurnsItBack_AndSwitches
     Seconds(0.7);
     ExpectEuler({13, 270, 0});
     // The shop display is what the turned camera looks at.
-    const Vector3 seen = rig().childCam->GetComponent<Engine::Camera>()->WorldToViewportPoint(
-        rig().shop->transform()->position());
+    const Vector3 seen =
+        Engine::Camera::main()->WorldToViewportPoint(rig().shop->transform()->position());
     EXPECT_NEAR(seen.x, 0.5f, 0.05f);
     EXPECT_NEAR(seen.y, 0.5f, 0.1f);
     EXPECT_GT(seen.z, 5.0f);
@@ -133,9 +133,12 @@ TEST_F(CamManagerTest, TheShopTurnsTheCameraAside_TheMenuTurnsItBack_AndSwitches
     std::vector<std::string> asks;
     for (const auto& r : Trace::Of("channel"))
         asks.push_back(r["op"].get<std::string>() + " " + r["placement"].get<std::string>());
-    // The screen manager's banner at start, then the menu's mini video and its close.
-    EXPECT_EQ(asks, (std::vector<std::string>{"open banner", "openNativeWhenReady mini_video",
-                                              "close mini_video"}));
+    // The menu asked for its mini video when it started: the shop closes it, the menu asks
+    // again, the level closes it (the screen manager's banner at start reaches the channel
+    // in between).
+    EXPECT_EQ(asks,
+              (std::vector<std::string>{"close mini_video", "open banner",
+                                        "openNativeWhenReady mini_video", "close mini_video"}));
     EXPECT_EQ(rig().target(), rig().home());
 }
 

@@ -77,9 +77,11 @@ TEST_F(GameFlow, WinAdvancesSavesAndReportsTheNextCounter) {
     for (const auto& r : Trace::Captured())
         if (r["kind"] != "log") kinds.push_back(r["kind"].get<std::string>());
     // The sounds before "final" goes out: one for each of the level's obstacles, whose highlight
-    // goes off as the level ends, and the camera rig's click of the phase change.
+    // goes off as the level ends, and the camera rig's click of the phase change; then the
+    // level-end screen puts the native advertisement in the banner's place and plays its tally.
     Strings expected{"save", "haptic", "phase"};
     expected.insert(expected.end(), gm().currentLevel->obstacleOutlines.size() + 1, "sound");
+    expected.insert(expected.end(), {"channel", "channel", "sound"});
     expected.push_back("stat");
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(Trace::Of("haptic").at(0)["impulse"], "success");

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/CameraShake.h"
 #include "game/flow/GameManager.h"
 #include "game/mergetower/MergeRoomDamagedFloor.h"
 #include "game/mergetower/MergeTowerFloor.h"
@@ -131,8 +132,12 @@ TEST_F(MergeTowerTest, AMergeReachingTheTargetBreaksTheFloorAndOneBelowOnlyCrack
     EXPECT_EQ(overlay.transform()->position(), GroundOf(1)) << "the overlay moved down, intact";
     const std::string stored = Stored();
     EXPECT_NE(stored.find("\"CurrentFloor\":1"), std::string::npos) << stored;
-    // The breaking pieces are blown apart from where the floor was, one step later.
+    // The breaking pieces are blown apart from where the floor was, one step later, and the
+    // view shakes with them (the crack did not).
     Frames(3);
+    ASSERT_EQ(Engine::Trace::Of("shake").size(), 1u);
+    EXPECT_FLOAT_EQ(Engine::Trace::Of("shake")[0]["degrees"].get<float>(),
+                    CameraShake::FloorBreak.degrees);
     for (const auto& part : tower().explodingFloorParts) {
         EXPECT_FALSE(part->isKinematic);
         EXPECT_GT(part->velocity().magnitude(), 0.1f);

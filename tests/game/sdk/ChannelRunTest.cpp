@@ -67,8 +67,14 @@ TEST(ChannelRun, ASucaiBuildAsksTheChannelForNoAdvertisement_AnOrdinaryBuildForE
     const Played sucai = Play("--channel sucai");
     EXPECT_EQ(ordinary.asks, (Strings{
                                  "open banner",                     // the screens, at start
-                                 "openNativeWhenReady mini_video",  // the menu
-                                 "open exit_game",                  // the back key
+                                 "openNativeWhenReady mini_video",  // the menu, at start
+                                 "close mini_video",                // the level
+                                 "close banner",  // the level-end screen's native advertisement
+                                 "openNative load_msg",
+                                 "openNativeWhenReady mini_video",  // the menu again
+                                 "open banner",  // the level-end screen left by a call
+                                 "close load_msg",
+                                 "open exit_game",  // the back key
                                  "close mini_video",
                                  "close banner",  // the exit panel's native advertisement
                                  "openNative load_msg",

@@ -73,8 +73,9 @@ TEST_F(SDKUseUITest, BackKeyTwice_ShowsTheExitPanelOnce_AndAsksForLoadMsgOnce) {
     Back();
     Back();
     EXPECT_TRUE(Shown("ExitPanel"));
-    EXPECT_EQ(ChannelAsks(),
-              (Strings{"open exit_game", "close banner", "openNative load_msg", "open exit_game"}));
+    // The menu's mini video, asked for when the menu started, closes for the panel.
+    EXPECT_EQ(ChannelAsks(), (Strings{"open exit_game", "close mini_video", "close banner",
+                                      "openNative load_msg", "open exit_game"}));
     // The native advertisement is laid out in LoadMsgIMG, over the panel's slot.
     const auto shown = services->channel().Shown();
     ASSERT_EQ(shown.size(), 1u);

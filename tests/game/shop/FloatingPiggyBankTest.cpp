@@ -5,8 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/balloons/Balloon.h"
+#include "game/balloons/BalloonManager.h"
+#include "game/balloons/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveLoad.h"
 #include "game/shop/FloatingPiggyBankManager.h"
@@ -31,6 +38,16 @@ TEST_F(PiggyTest, TheBoxComesFromTheScreensShape) {
     EXPECT_FLOAT_EQ(piggy().height, 160.0f);
     EXPECT_NEAR(piggy().moveVector.magnitude(), 1.0f, 1e-5);
     EXPECT_EQ(piggy().moveVector.z, 0.0f);
+    // The drawn direction is made unit length however short it is; two zero draws go along +x.
+    struct Case {
+        float a, b;
+        Engine::Vector3 drift;
+    };
+    for (const Case c : {Case{3, 4, {0.6f, 0.8f, 0}}, Case{-1, -1, {-0.7071068f, -0.7071068f, 0}},
+                         Case{0, -1e-7f, {0, -1, 0}}, Case{0, 0, {1, 0, 0}}}) {
+        const Engine::Vector3 d = FloatingPiggyBankManager::DriftFrom(c.a, c.b);
+        EXPECT_NEAR((d - c.drift).magnitude(), 0.0f, 1e-6) << c.a << ", " << c.b;
+    }
 }
 
 TEST_F(PiggyTest, OnlyOrdinaryLevelsPastTheFifthDrawAPiggy_AboutOneInFour) {
@@ -128,6 +145,41 @@ TEST_F(PiggyTest, ATapWhileThePiggyShrinksAwayStillCounts) {
     EXPECT_EQ(piggy().goldCollected, 10);
 }
 
+TEST_F(PiggyTest, ATapOnThePiggyIsItsOwn_ABalloonBehindItStays) {
+    OpenGameScene();
+    gm().StartLevel();
+    Seconds(0.5);
+    BalloonManager& balloons = *BalloonManager::I;
+    Engine::Rigidbody* torso = gm().player0->rb[0];
+    balloons.SpawnBalloon(torso->transform(), torso, torso->transform()->position(),
+                          torso->GetInstanceID(), true);
+    ASSERT_EQ(balloons.aliveBalloons.size(), 1u);
+    Balloon* balloon = balloons.aliveBalloons[0];
+    auto onScreen = [&] {
+        const Engine::Vector3 s =
+            balloons.cam->WorldToScreenPoint(balloon->transform()->position());
+        return Engine::Vector2{s.x, s.y};
+    };
+    piggy().SpawnPiggyBank();
+    piggy().moveVector = {0, 0, 0};  // it stays where it is put
+    Seconds(0.5);
+    // The piggy right over the balloon: the tap is the piggy's, and the level behind keeps it.
+    auto* at = piggy().piggy->gameObject()->GetComponent<Engine::RectTransform>();
+    at->SetAnchoredPosition(Engine::Ui::ScreenToAnchoredPosition(at, onScreen()));
+    TapUi(PiggyButton);
+    EXPECT_EQ(piggy().goldCollected, 10);
+    EXPECT_TRUE(balloon->isAlive);
+    // With the piggy gone, the same tap pops it.
+    piggy().HidePiggyBank();
+    Seconds(0.5);
+    const Engine::Vector2 finger = onScreen();
+    Engine::Input::PushPointerDown(finger);
+    Frames(1);
+    Engine::Input::PushPointerUp(finger);
+    Frames(1);
+    EXPECT_FALSE(balloon->isAlive);
+}
+
 TEST_F(PiggyTest, TheShownAmountEasesTowardsTheTrueOneAndIsRoundedUp) {
     OpenGameScene();
     gm().StartLevel();
@@ -162,6 +214,18 @@ TEST_F(PiggyTest, APiggyPastTheBoxTurnsBackTheNextFrame) {
         Frames(1);
         EXPECT_NEAR((t->localPosition() - c.at).magnitude(), 0.0f, 1e-4);  // back in
     }
+    // A piggy standing well past an edge heads back in and keeps heading in until it is inside,
+    // rather than turning on every frame and shaking in place out there.
+    t->SetLocalPosition({w + 10, 0, 0});
+    piggy().moveVector = {-1, 0, 0};
+    Frames(5);
+    EXPECT_EQ(piggy().moveVector, Engine::Vector3(-1, 0, 0));
+    EXPECT_NEAR(t->localPosition().x, w + 5, 1e-3);
+    t->SetLocalPosition({0, -h - 10, 0});
+    piggy().moveVector = {0, -1, 0};
+    Frames(5);
+    EXPECT_EQ(piggy().moveVector, Engine::Vector3(0, 1, 0));
+    EXPECT_NEAR(t->localPosition().y, -h - 7, 1e-3);
 }
 
 }  // namespace
