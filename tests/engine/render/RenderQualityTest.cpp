@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderQuality.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "tests/engine/render/RenderFixture.h"
 
