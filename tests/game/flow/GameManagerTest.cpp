@@ -149,7 +149,8 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
 }
 
 TEST_F(GameFlow, BonusTemplateIsCounterDivFiveModCount) {
-    const std::pair<int, const char*> cases[] = {{5, "B2"}, {10, "B3"}, {25, "B1"}, {30, "B2"}};
+    const std::pair<int, const char*> cases[] = {
+        {5, "B2"}, {10, "B3"}, {25, "B6"}, {30, "B1"}, {35, "B2"}};
     OpenGameScene();
     for (auto [counter, name] : cases) {
         SCOPED_TRACE(counter);

@@ -127,13 +127,10 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // Five bonus templates: the one before counter 5 is the second, the first comes at 25; a
-    // bonus-testing template is played with the switch on, at its own index.
-    const Case cases[] = {{"NewBonuses/B2", 5},
-                          {"NewBonuses/B1", 25},
-                          {"Levels/L2", 1},
-                          {"BonusLevels/T1", 0},
-                          {"BonusLevels/T2", 1}};
+    // Six bonus templates: the one before counter 5 is the second, the last comes at 25 and
+    // the first at 30; a bonus-testing template is played with the switch on, at its own index.
+    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B6", 25}, {"NewBonuses/B1", 30},
+                          {"Levels/L2", 1},     {"BonusLevels/T1", 0}, {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
