@@ -27,6 +27,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Script.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderQuality.h"
 #include "game/balloons/BalloonManagerV2.h"
 #include "game/flow/GlobalGameManager.h"
 #include "game/flow/LevelChoice.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     ServicesSetup services;
     if (int code = services.Start(opt); code >= 0) return code;
     if (!opt.headless) {
+        if (!RenderQuality::Load(error)) return Fail(error, 1);
         if (int code = OpenGameWindow(opt); code >= 0) return code;
         services.ShowInWindow();
     }

@@ -3,24 +3,17 @@
 // live. Creating a balloon may allocate; a frame of living ones must not.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocCounter.h"
+#include "bench/support/GameScene.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "engine/core/Assets.h"
-#include "engine/core/DataDir.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/KeepAlive.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/balloons/Balloon.h"
 #include "game/balloons/BalloonManager.h"
@@ -34,13 +27,7 @@ constexpr int kBalloons = 8;
 /// The balloons scene with its level started and `kBalloons` balloons pulling bodies that float
 /// free of the level, so none of them pops while it is measured.
 bool BuildScene(std::string& error) {
-    World::Reset();
-    SceneManager::Reset();
-    KeepAlive::ResetAll();
-    if (!Physics::LoadSettings(error) || !SceneManager::ReadBuildList(error) ||
-        !SceneManager::LoadSceneNow("balloons", error))
-        return false;
-    World::RunFrame(Time::FrameTicks);
+    if (!Bench::LoadScene("balloons", error)) return false;
     GameManager::I->StartLevel();
     for (int i = 0; i < kBalloons; ++i) {
         GameObject* go = GameObject::Create("Body");
@@ -60,12 +47,6 @@ bool BuildScene(std::string& error) {
            (error = "balloons popped while settling", false);
 }
 
-long AllocsPerFrame(int frames) {
-    const long before = Bench::Allocations();
-    for (int i = 0; i < frames; ++i) World::RunFrame(Time::FrameTicks);
-    return (Bench::Allocations() - before) / frames;
-}
-
 void BM_FrameWithBalloons(benchmark::State& state) {
     std::string error;
     if (!BuildScene(error)) {
@@ -80,25 +61,17 @@ BENCHMARK(BM_FrameWithBalloons)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    Log::SetQuiet(true);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "upfloat-bench-balloons").string();
-    std::filesystem::create_directories(dir);
-    std::string error;
-    DataDir::Set(dir, error);
-    Assets::SetRoot(UPFLOAT_SOURCE_ASSETS);
+    Bench::Scratch scratch("balloons", UPFLOAT_SOURCE_ASSETS);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::string error;
     if (!BuildScene(error)) {
         std::fprintf(stderr, "balloons bench: %s\n", error.c_str());
         return 1;
     }
-    const long allocs = AllocsPerFrame(300);
+    const long allocs = Bench::AllocsPerFrame(300);
     std::printf("allocs_per_frame_balloons %ld\nballoons_alive %zu\n", allocs,
                 BalloonManager::I->aliveBalloons.size());
-    World::Reset();
-    SceneManager::Reset();
-    KeepAlive::ResetAll();
-    std::filesystem::remove_all(dir);
+    Bench::FreshWorld();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Registry.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/ShaderProgram.h"
@@ -32,7 +33,6 @@ namespace Engine {
 
 namespace {
 
-constexpr int ShadowSize = 2048;
 
 Vector3 Linear(Color c) {
     return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
@@ -119,7 +119,31 @@ struct DrawItem {
     const Mesh* mesh;
     Matrix4x4 model;
     float distance;
+    bool visible = true;  ///< inside the camera's frustum (a caster outside it still casts)
 };
+
+/// False when a world box lies wholly outside one plane of the frustum of `viewProj`: such a
+/// mesh adds nothing to the picture, only vertex work (a UI view sees every model on its layers,
+/// wherever they stand). The box is widened a little for outline rims and particles' spread.
+bool InFrustum(const Matrix4x4& viewProj, Vector3 lo, Vector3 hi) {
+    const Vector3 pad = (hi - lo) * 0.05f + Vector3{0.05f, 0.05f, 0.05f};
+    lo = lo - pad;
+    hi = hi + pad;
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c = viewProj * Vector4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y,
+                                             i & 4 ? hi.z : lo.z, 1.0f};
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -130,6 +154,7 @@ struct GLBackend::Impl {
     std::map<std::string, GLuint> textures;
     GLuint white = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
+    RenderQuality quality;  // fixed at Init: the shadow map is made once
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
     // the same format, which the window's framebuffer need not be.
@@ -366,7 +391,10 @@ struct GLBackend::Impl {
         SetVec3(lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
         glUniform1f(lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
         glUniform1i(lit["uShadows"], shadows ? 1 : 0);
-        glUniform2f(lit["uShadowTexel"], 1.0f / ShadowSize, 1.0f / ShadowSize);
+        const float texel = 1.0f / static_cast<float>(quality.shadowMapSize);
+        glUniform2f(lit["uShadowTexel"], texel, texel);
+        glUniform1i(lit["uShadowTaps"], quality.FilterTaps());
+        glUniform1f(lit["uShadowSpacing"], quality.TapSpacing());
         SetVec3(lit["uCameraPos"], camPos);
         glUniform1i(lit["uTexture"], 0);
         glUniform1i(lit["uShadowMap"], 1);
@@ -376,6 +404,7 @@ struct GLBackend::Impl {
     }
 
     void DrawLit(const DrawItem& d, RenderStats& stats) {
+        if (!d.visible) return;
         const Material& mat = d.renderer->material;
         GpuMesh& g = Upload(*d.mesh);
         SetMat4(lit["uModel"], d.model);
@@ -464,6 +493,8 @@ bool GLBackend::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    s.quality = RenderQuality::Current();
+    const int ShadowSize = s.quality.shadowMapSize;
     glGenTextures(1, &s.shadowTex);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0,
@@ -601,11 +632,13 @@ void GLBackend::DrawScene() {
         const Mesh& m = ProceduralMesh(r->meshKey());
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
-        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
+        Vector3 lo, hi;
+        r->GetWorldBounds(lo, hi);
+        const bool visible = InFrustum(viewProj, lo, hi);
+        if (!visible && !r->castShadows) continue;
+        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
         if (r->castShadows) {
-            Vector3 lo, hi;
-            r->GetWorldBounds(lo, hi);
             bmin = Vector3::Min(bmin, lo);
             bmax = Vector3::Max(bmax, hi);
         }
@@ -625,9 +658,10 @@ void GLBackend::DrawScene() {
         Vector3 centre = (bmin + bmax) * 0.5f;
         float radius = std::clamp((bmax - bmin).magnitude() * 0.5f, 1.0f, 40.0f);
         lightVP = LightViewProjection(lightDir, centre, radius);
-        texelWorld = 2.0f * radius / ShadowSize;
+        const int size = s.quality.shadowMapSize;
+        texelWorld = 2.0f * radius / static_cast<float>(size);
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-        glViewport(0, 0, ShadowSize, ShadowSize);
+        glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);  // the sky pass turned depth writes off, and a clear obeys the mask
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -680,7 +714,7 @@ void GLBackend::DrawScene() {
             glUniform1f(s.outline["uWidthPerDepth"], widthPerDepth);
             for (const auto* list : {&s.opaque, &s.transparent})
                 for (const DrawItem& d : *list) {
-                    if (!below(d.renderer, o->transform())) continue;
+                    if (!d.visible || !below(d.renderer, o->transform())) continue;
                     GpuMesh& g = s.Upload(*d.mesh);
                     const Matrix4x4& model = d.model;
                     SetMat4(s.outline["uModel"], model);
@@ -823,6 +857,9 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
         const Mesh& m = ProceduralMesh(r->meshKey());
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
+        Vector3 lo, hi;
+        r->GetWorldBounds(lo, hi);
+        if (!InFrustum(viewProj, lo, hi)) continue;
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
     }

@@ -47,6 +47,8 @@ uniform float uShadowStrength;
 uniform int uShadows;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+uniform int uShadowTaps;
+uniform float uShadowSpacing;
 uniform vec3 uCameraPos;
 out vec4 fragColor;
 
@@ -56,14 +58,16 @@ vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 float Visibility() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // A 4x4 grid of filtered taps: soft edges a few texels wide.
+    // A square grid of filtered taps (1, 2x2 or 4x4, the quality setting's): soft edges a few
+    // texels wide. Each tap is itself a 2x2 comparison, so few taps already give a ramp.
     float sum = 0.0;
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 4; ++y) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25;
+    float middle = float(uShadowTaps - 1) * 0.5;
+    for (int x = 0; x < uShadowTaps; ++x)
+        for (int y = 0; y < uShadowTaps; ++y) {
+            vec2 o = (vec2(float(x), float(y)) - middle) * uShadowTexel * uShadowSpacing;
             sum += texture(uShadowMap, vec3(p.xy + o, p.z - 0.0015));
         }
-    return sum / 16.0;
+    return sum / float(uShadowTaps * uShadowTaps);
 }
 
 void main() {

@@ -1,0 +1,39 @@
+#pragma once
+// How much the renderer spends on shadows: the size of the shadow map and how many filtered taps
+// soften its edges. Read from settings/render.json at boot, before the window opens; a window
+// opened later draws with whatever was set last.
+#include <string>
+
+namespace Engine {
+
+enum class ShadowFilter {
+    Hard,    ///< one filtered tap: a one-texel ramp at the edge
+    Soft4,   ///< 2x2 filtered taps
+    Soft16,  ///< 4x4 filtered taps
+};
+
+struct RenderQuality {
+    /// Texels along a side of the square shadow map: a power of two from 256 to 4096.
+    int shadowMapSize = 1024;
+    ShadowFilter shadowFilter = ShadowFilter::Soft4;
+
+    /// Taps along one side of the filter's grid (1, 2 or 4).
+    int FilterTaps() const;
+    /// Distance between neighbouring taps, in texels of this map. The edge is kept as wide in
+    /// the world as the 4x4 grid on a 2048 map draws it, so a cheaper setting changes the cost
+    /// and the smoothness of the ramp, not the size of the penumbra.
+    float TapSpacing() const;
+
+    /// Parses the settings file's text into `out`; a missing field keeps its default. False with
+    /// `error` ("settings/render.json: shadowMapSize: ...") and `out` untouched on a bad file.
+    static bool FromText(const std::string& text, const std::string& source, RenderQuality& out,
+                         std::string& error);
+    /// Reads settings/render.json from the assets root into the renderer's quality (no file:
+    /// the defaults). False with `error` on a bad file, which changes nothing.
+    static bool Load(std::string& error);
+    /// The quality the next GL start uses.
+    static const RenderQuality& Current();
+    static void SetCurrent(const RenderQuality& q);
+};
+
+}  // namespace Engine
