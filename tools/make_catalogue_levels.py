@@ -146,7 +146,7 @@ def C1():
             gem("gem0", -0.1, -1.9)]
     regular("C1", "Under water the puppet floats: up and right over the pit, and the beam bursts "
             "the balloon.", [(-2.0, -3.0)], (1.6, -3.0), kids,
-            gems=["gem0"], env="Water", gravity=-4.0, sucking=True)
+            gems=["gem0"], env="Water", gravity=-5.0, sucking=True)
 
 
 def C2():
@@ -241,17 +241,6 @@ def C7():
 
 
 def C8():
-    """There and back: right off the high ledge down to the floor, then left under the ledge
-    into the hole; the first balloon, stopped by the wall, still pulls once the puppet turns."""
-    kids = floor_with_hole(-1.4) + walls() + [
-        block("Ledge", -INNER, -0.6, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged"),
-        block("Step", 1.6, INNER, -4.2, -2.2, MINT, MINT_BAND),
-        gem("gem0", 0.9, -1.0), gem("gem1", -0.2, -2.5)]
-    regular("C8", "Right off the high ledge, then back left under it into the hole.",
-            [(-1.8, 0.4)], (-1.4, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
-
-
-def C8():
     """The grenade and two puppets: a lid covers the sucking hole between two high ledges; blow
     it away, then pull each puppet off its ledge."""
     lid = crate("Lid", "lid", 0.0, -2.7, size=0.6, mass=3.0, color="#9C6B3F")
@@ -319,7 +308,7 @@ def C12():
     """Two puppets under water: the first is lifted over the wall, the second is pulled off its
     ledge; the sucking hole waits between them."""
     kids = floor_with_hole(0.5) + walls() + [
-        block("Wall", -1.2, -0.7, -3.0, -1.6, MINT, MINT_BAND),
+        block("Wall", -1.2, -0.7, -3.0, -1.9, MINT, MINT_BAND),
         block("Ledge", 1.5, INNER, -0.6, -0.2, SAND, SAND_BAND, tag="Untagged"),
         block("Beam", -INNER, 0.6, 0.2, 0.6, E.FLOOR, E.FLOOR_BAND, tag="wall"),
         gem("gem0", -0.9, -0.8), gem("gem1", 1.2, -1.2)]
@@ -387,8 +376,8 @@ def C15():
 
 
 # ---------------------------------------------------------------- bonus levels
-# Played by the gold bonus character, whom the camera follows, keeping it near the top of the
-# view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
+# Played by the gold bonus character, whom the camera follows, keeping it in the upper third of
+# the view: so each is a fall from a perch at the top down a tall shaft of gems into a wide sucking
 # hole. Short and generous.
 
 BONUS_BOUNDS = ((-4.8, -10.0, -3.0), (4.8, 9.0, 3.0))
@@ -454,7 +443,7 @@ def B4():
     kids = shaft(0.9) + [perch(-SHAFT, 0.3, top=PERCH),
                          block("ShelfL", -SHAFT, 0.05, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged")] + \
         dirt_row(0.875, -1.0, 3) + gems_at(points)
-    bonus("B4", "Bonus under ground: bomb the dirt plug, then drop through the gems.", (-0.4, PERCH),
+    bonus("B4", "Bonus under ground: bomb the dirt plug, then drop through the gems.", (-0.1, PERCH),
           (0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Dig", second="bomb")
 
 

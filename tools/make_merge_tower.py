@@ -32,8 +32,9 @@ PREBAKED = 6
 # Where the camera rig stands for a floor, from its ground. The rig holds the camera 16.67 m
 # behind it on a 9:16 screen (more on narrower ones), 40 degrees high and looking 9 degrees down:
 # so it stands back far enough for the tower's width to fill a portrait view, with the floor
-# above the tool row and the spikes at the top.
-CAM_POS = [0, 7.1, -6.33]
+# above the tool row and the spikes at the top. The camera stands 2.5 m above the rig (see the
+# game scene's CamRig), so the rig's place is 2.5 m below the camera's.
+CAM_POS = [0, 4.6, -6.33]
 
 
 def r3(v):

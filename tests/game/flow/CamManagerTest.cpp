@@ -2,7 +2,9 @@
 // change re-aims it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -13,8 +15,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/ui/RectTransform.h"
+#include "game/balloons/LevelEndHole.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/CamManager.h"
+#include "game/flow/LevelData.h"
+#include "game/ui/Ui_Game.h"
 #include "tests/support/GameFlowFixture.h"
 
 namespace GameFlowTesting {
@@ -174,6 +180,38 @@ TEST_F(CamManagerTest, InABonusLevel_TheRigGlidesTowardsThreeUnitsBelowTheBonusC
     EXPECT_EQ(rig().target(), followed);
     gm().PlayerTouchedTheEnd();
     EXPECT_EQ(rig().target(), home);
+}
+
+// Following 3 m below the bonus character must still show it: below the bonus header, with the
+// shaft and the hole beneath it above the tool row, on the widest and the narrowest framing.
+TEST_F(CamManagerTest, InABonusLevel_TheCharacterShowsBelowTheHeader_AndTheHoleAboveTheToolRow) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{432, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SetUp();
+        SetScreen(w, h);
+        OpenGameScene();
+        gm().isTestingBonusLevels = true;
+        gm().StartLevel();
+        Seconds(2);  // the character stands on its perch; the rig has come to rest below it
+        const Engine::Camera* camera = rig().childCam->GetComponentInChildren<Engine::Camera>();
+        const Vector3 torso =
+            camera->WorldToScreenPoint(gm().bonusChar->rb[0]->transform()->position());
+        const Vector3 hole =
+            camera->WorldToScreenPoint(gm().currentLevel->hole->transform()->position());
+        Engine::Rect header;
+        ASSERT_TRUE(Engine::Ui::ScreenRect(Ui_Game::I->bonusHeader, header));
+        float toolRowTop = -1;  // the first bonus-testing level shows only some of the tools
+        for (Engine::GameObject* button : Ui_Game::I->uiButtons)
+            if (Engine::Rect r; Engine::Ui::ScreenRect(button, r))
+                toolRowTop = std::max(toolRowTop, r.yMax());
+        ASSERT_GT(toolRowTop, 0.0f);
+        EXPECT_LT(torso.y, header.yMin() - 0.05f * h) << "a clear gap under the header";
+        EXPECT_GT(torso.y, 0.55f * h) << "high in the view, the fall ahead of it";
+        EXPECT_GT(torso.x, 0.1f * w);
+        EXPECT_LT(torso.x, 0.9f * w);
+        EXPECT_GT(hole.y, toolRowTop) << "the hole is seen from the perch";
+        TearDown();
+    }
 }
 
 }  // namespace
