@@ -13,6 +13,8 @@ void Time::Reset() {
     scaledTicks = 0;
     fixedAccumulator = 0;
     fixedStepCount = 0;
+    fixedStepsTicks = 0;
+    fixedRestartAsked = false;
 }
 
 }  // namespace Engine

@@ -29,6 +29,15 @@ struct Time {
     static inline double fixedAccumulator = 0;
     /// Physics steps run since start.
     static inline int64_t fixedStepCount = 0;
+    /// Scaled ticks at the end of the last physics step; with the accumulator it makes up the
+    /// scaled time.
+    static inline double fixedStepsTicks = 0;
+
+    /// Begins the physics steps afresh: no further step runs in this frame, and the part of a
+    /// step already accumulated is dropped at its end, so the next step comes one whole step
+    /// after this frame, whichever stage asked and however the frames met the steps before.
+    static void RestartFixedSteps() { fixedRestartAsked = true; }
+    static inline bool fixedRestartAsked = false;
 
     static void Reset();
 };

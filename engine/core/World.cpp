@@ -315,7 +315,7 @@ void World::DestroyLater(Object* obj, float delay) {
 void World::NoteConstructed(GameObject*) {}
 
 double World::NowScaledTicks() {
-    return Time::inFixedTimeStep ? static_cast<double>(Time::fixedStepCount) * Time::FixedTicks : Time::scaledTicks;
+    return Time::inFixedTimeStep ? Time::fixedStepsTicks : Time::scaledTicks;
 }
 
 int& World::HierarchyWalkDepth() { return W().walkDepth; }
@@ -616,8 +616,8 @@ namespace {
 void RunFixedStep() {
     ++Time::fixedStepCount;
     Time::inFixedTimeStep = true;
-    Time::fixedTime = static_cast<float>(static_cast<double>(Time::fixedStepCount - 1) * Time::FixedTicks /
-                                         Time::TicksPerSecond);
+    Time::fixedTime = static_cast<float>(Time::fixedStepsTicks / Time::TicksPerSecond);
+    Time::fixedStepsTicks += static_cast<double>(Time::FixedTicks);
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
     WorldAccess::RunPendingStarts();
@@ -641,8 +641,10 @@ void World::RunFrame(int64_t realTicks) {
 
     RunStage(Stage::FrameBegin);
 
-    Time::fixedAccumulator += scaled;
-    while (Time::fixedAccumulator + 1e-9 >= static_cast<double>(Time::FixedTicks)) {
+    // A restart asked before this frame's steps (a level started by a tap) runs none of them.
+    if (!Time::fixedRestartAsked) Time::fixedAccumulator += scaled;
+    while (!Time::fixedRestartAsked &&
+           Time::fixedAccumulator + 1e-9 >= static_cast<double>(Time::FixedTicks)) {
         Time::fixedAccumulator -= static_cast<double>(Time::FixedTicks);
         RunFixedStep();
     }
@@ -661,6 +663,11 @@ void World::RunFrame(int64_t realTicks) {
     WorldAccess::Compact();
     RunStage(Stage::Render);
     RunStage(Stage::FrameEnd);
+    if (Time::fixedRestartAsked) {
+        Time::fixedRestartAsked = false;
+        Time::fixedAccumulator = 0;
+        Time::fixedStepsTicks = Time::scaledTicks;
+    }
     (void)w;
 }
 

@@ -80,5 +80,45 @@ TEST_F(ClockTest, FixedUpdateSeesTheFixedStepAndUpdateTheFrame) {
     EXPECT_FLOAT_EQ(frameDelta, 1.0f / 60.0f);
 }
 
+TEST_F(ClockTest, RestartedStepsFollowTheAskingFrameAloneAndKeepToScaledTime) {
+    // Frames of 5 ticks meet steps of 6 in six phases; a restart asked before a frame's steps
+    // (a tap) or after them (an update) leaves one pattern from the asking frame on.
+    auto* go = GameObject::Create("restart");
+    auto* p = go->AddComponent<Probe>();
+    bool askInUpdate = false;
+    p->onUpdate = [&](Probe&) {
+        if (askInUpdate) Time::RestartFixedSteps();
+        askInUpdate = false;
+    };
+    struct StepTimes : Component {
+        std::vector<float> starts;
+        void FixedUpdate() override { starts.push_back(Time::fixedTime); }
+    };
+    auto* steps = go->AddComponent<StepTimes>();
+    for (bool inUpdate : {false, true}) {
+        for (int phase = 0; phase < 6; ++phase) {
+            SCOPED_TRACE(testing::Message()
+                         << "phase " << phase << (inUpdate ? ", in an update" : ", before"));
+            Frames(phase + 1);
+            if (inUpdate) {
+                askInUpdate = true;
+            } else {
+                Time::RestartFixedSteps();
+            }
+            const std::vector<int> asking = StepsPerFrame(1);
+            if (!inUpdate) {
+                EXPECT_EQ(asking[0], 0) << "a step ran after the ask";
+            }
+            const size_t after = steps->starts.size();
+            const float restartedAt = Time::time;
+            EXPECT_EQ(StepsPerFrame(12), (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}));
+            ASSERT_GT(steps->starts.size(), after);
+            EXPECT_FLOAT_EQ(steps->starts[after], restartedAt)
+                << "the first step starts at the restart";
+            EXPECT_LE(steps->starts.back(), Time::time);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing
