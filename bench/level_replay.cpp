@@ -47,7 +47,8 @@ struct Round {
     long frames = 0;         ///< from the level's start to its win
     double gameSeconds = 0;  ///< scaled game time of those frames
     double wallSeconds = 0;
-    double rawWallSeconds = 0;  ///< raw Bullet stepping the level's bodies as many steps
+    double rawWallSeconds = 0;  ///< raw Bullet stepping the level's bodies rawSteps steps
+    long rawSteps = 0;
     long steps = 0;
     long steadyFrames = 0, steadyAllocs = 0, maxSteadyAllocs = 0;
 };
@@ -62,7 +63,11 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
+// rawSteps > 0 times the ceiling: that many steps of the plain Bullet copy, taken at the level's
+// first step and stepped at once, while every shape it borrows from the game's world is alive (a
+// level may destroy bodies later: a grenade's lid, a popped balloon). Its time is kept out of the
+// game's own wall time.
+bool Replay(const std::string& name, const std::string& scriptPath, long rawSteps, Round& out,
             std::string& error) {
     FreshWorld();
     // The same draws as `upfloat --headless --level` with its default seed: the game's, the
@@ -87,7 +92,8 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
         return false;
     }
     // The ceiling: the level's bodies as they stand at its first step, in a plain Bullet world.
-    std::unique_ptr<Bench::RawBulletWorld> raw;
+    bool rawTaken = false;
+    double rawPause = 0;
     const long budget = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
     const double gameStart = Time::time;
     const int64_t stepTicks = Time::FixedTicks;
@@ -101,9 +107,17 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
         World::RunFrame(Time::FrameTicks);
         const long made = Bench::Allocations() - before;
         ++out.frames;
-        if (!raw && PhysicsDetail::PhysicsWorld::I().world())
-            raw = std::make_unique<Bench::RawBulletWorld>(*PhysicsDetail::PhysicsWorld::I().world(),
-                                                          btVector3(0, Physics::gravity().y, 0));
+        if (rawSteps > 0 && !rawTaken && PhysicsDetail::PhysicsWorld::I().world()) {
+            rawTaken = true;
+            const auto p0 = Clock::now();
+            Bench::RawBulletWorld raw(*PhysicsDetail::PhysicsWorld::I().world(),
+                                      btVector3(0, Physics::gravity().y, 0));
+            const auto r0 = Clock::now();
+            for (long i = 0; i < rawSteps; ++i) raw.Step();
+            out.rawWallSeconds = Seconds(r0);
+            out.rawSteps = rawSteps;
+            rawPause = Seconds(p0);
+        }
         const size_t after = BalloonManager::I ? BalloonManager::I->aliveBalloons.size() : 0;
         const bool finger =
             Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
@@ -115,14 +129,10 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
         }
         settled = unchanged;
     }
-    out.wallSeconds = Seconds(t0);
+    out.wallSeconds = Seconds(t0) - rawPause;
     out.gameSeconds = Time::time - gameStart;
     out.won = GameManager::I->currentGamePhase == GamePhase::End;
     out.steps = (Time::unscaledTicks - ticksStart) / stepTicks;
-    const auto r0 = Clock::now();
-    if (raw)
-        for (long i = 0; i < out.steps; ++i) raw->Step();
-    out.rawWallSeconds = Seconds(r0);
     LevelChoice::onLevelStarted = nullptr;
     LevelChoice::Clear();
     FreshWorld();
@@ -145,9 +155,9 @@ int main() {
     std::vector<fs::path> solutions;
     for (const auto& e :
          fs::directory_iterator(fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels")) {
-        const std::string file = e.path().filename().string();
-        // The default control scheme's solutions; the select scheme's play the same levels.
-        if (e.path().extension() == ".json" && file.find(".select.") == std::string::npos)
+        // The default control scheme's solutions; the other schemes' (`L1.select.json`,
+        // `L3.drag-aim.json`) play the same levels.
+        if (e.path().extension() == ".json" && e.path().stem().extension().empty())
             solutions.push_back(e.path());
     }
     std::sort(solutions.begin(), solutions.end());
@@ -158,25 +168,27 @@ int main() {
     int failures = 0;
     for (const fs::path& path : solutions) {
         const std::string name = path.stem().string();
+        // Round 0 only learns how many steps the level takes to its win; the later rounds also
+        // time the plain Bullet copy for as many steps.
         Round best;
+        double bestRaw = 0;
+        long rawSteps = 0;
         for (int round = 0; round < kRounds; ++round) {
             Round r;
-            if (!Replay(name, path.string(), r, error)) {
+            if (!Replay(name, path.string(), rawSteps, r, error)) {
                 std::fprintf(stderr, "level_replay: %s: %s\n", name.c_str(), error.c_str());
                 return 1;
             }
-            if (round == 0 || r.wallSeconds < best.wallSeconds) {
-                const double raw =
-                    round == 0 ? r.rawWallSeconds : std::min(best.rawWallSeconds, r.rawWallSeconds);
-                best = r;
-                best.rawWallSeconds = raw;
-            } else {
-                best.rawWallSeconds = std::min(best.rawWallSeconds, r.rawWallSeconds);
-            }
+            if (round == 0) rawSteps = std::max(1L, r.steps);
+            if (r.rawSteps > 0 && (bestRaw == 0 || r.rawWallSeconds < bestRaw))
+                bestRaw = r.rawWallSeconds;
+            if (round == 0 || r.wallSeconds < best.wallSeconds) best = r;
         }
+        best.rawWallSeconds = bestRaw;
+        best.rawSteps = rawSteps;
         if (!best.won) ++failures;
         const double x = best.gameSeconds / best.wallSeconds;
-        const double rawGame = static_cast<double>(best.steps) * 0.02;
+        const double rawGame = static_cast<double>(best.rawSteps) * 0.02;
         const double y = rawGame / best.rawWallSeconds;
         std::printf(
             "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
