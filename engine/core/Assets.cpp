@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace Engine {
 
@@ -74,5 +76,24 @@ Object* Assets::Load(std::type_index type, const std::string& path, std::string&
 }
 
 void Assets::ClearCache() { A().cache.clear(); }
+
+bool Assets::ReadOptional(const std::string& relative, std::string& text, bool& found,
+                          std::string& error) {
+    text.clear();
+    found = false;
+    std::string resolveError;
+    const std::string file = Resolve(Root(), relative, resolveError);
+    if (file.empty()) {
+        error = resolveError;
+        return false;
+    }
+    std::ifstream in(file);
+    if (!in) return true;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    found = true;
+    return true;
+}
 
 }  // namespace Engine

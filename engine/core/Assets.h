@@ -20,6 +20,11 @@ public:
     static const std::string& Root();
     /// Full file path of a relative asset path, or empty with `error` when it leaves `base`.
     static std::string Resolve(const std::string& base, const std::string& relative, std::string& error);
+    /// Reads a file under the assets folder that may be absent (a settings file whose defaults
+    /// stand without it): false with `error` when the path leaves the folder, true with `text`
+    /// empty and `found` false when there is no file.
+    static bool ReadOptional(const std::string& relative, std::string& text, bool& found,
+                             std::string& error);
 
     static void RegisterLoader(std::type_index type, Loader loader);
     static bool HasLoader(std::type_index type);

@@ -1,8 +1,6 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Assets.h"
 #include "engine/core/FieldCodec.h"
@@ -173,17 +171,11 @@ void Physics::ResetSettings() {
 }
 
 bool Physics::LoadSettings(std::string& error) {
-    std::string resolveError;
-    const std::string file = Assets::Resolve(Assets::Root(), "settings/physics.json", resolveError);
-    if (file.empty()) {
-        error = resolveError;
-        return false;
-    }
-    std::ifstream in(file);
-    if (!in) return true;  // no file: the defaults
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadSettingsFromText(ss.str(), "settings/physics.json", error);
+    std::string text;
+    bool found = false;
+    if (!Assets::ReadOptional("settings/physics.json", text, found, error)) return false;
+    if (!found) return true;  // no file: the defaults
+    return LoadSettingsFromText(text, "settings/physics.json", error);
 }
 
 bool Physics::LoadSettingsFromText(const std::string& text, const std::string& source,

@@ -1,8 +1,5 @@
 #include "engine/render/RenderQuality.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Assets.h"
 #include "engine/core/JsonText.h"
 
@@ -81,18 +78,12 @@ bool RenderQuality::FromText(const std::string& text, const std::string& source,
 }
 
 bool RenderQuality::Load(std::string& error) {
-    std::string resolveError;
-    const std::string file = Assets::Resolve(Assets::Root(), "settings/render.json", resolveError);
-    if (file.empty()) {
-        error = resolveError;
-        return false;
-    }
-    std::ifstream in(file);
-    if (!in) return true;  // no file: the defaults
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    bool found = false;
+    if (!Assets::ReadOptional("settings/render.json", text, found, error)) return false;
+    if (!found) return true;  // no file: the defaults
     RenderQuality q = RenderQuality{};
-    if (!FromText(ss.str(), "settings/render.json", q, error)) return false;
+    if (!FromText(text, "settings/render.json", q, error)) return false;
     CurrentQuality() = q;
     return true;
 }
