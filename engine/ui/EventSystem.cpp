@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiMesh.h"
 
 namespace Engine {
@@ -76,6 +78,21 @@ void Execute(GameObject* obj, F fn) {
         if (H* h = dynamic_cast<H*>(c)) fn(*h);
         if (obj->IsDestroyed()) return;
     }
+}
+
+/// A release this close to its press (a share of the screen's shorter side) is a tap that did
+/// not move.
+constexpr float TapSlop = 0.01f;
+
+bool StayedPut(Vector2 press, Vector2 release) {
+    const float slop = TapSlop * static_cast<float>(std::min(Screen::width, Screen::height));
+    return (release - press).sqrMagnitude() <= slop * slop;
+}
+
+/// Active and drawn at a size: a panel hidden or scaled to 0 since the press takes no click.
+bool OnShow(const GameObject* obj) {
+    UiNode node;
+    return obj->activeInHierarchy() && Ui::ComputeNode(obj, node) && !node.toScreen.IsDegenerate();
 }
 
 Vector2 PointerPosition() {
@@ -186,7 +203,11 @@ void EventSystem::Process() {
         s = PointerState{};
         // Up goes to whatever took the press, wherever the pointer is now.
         if (down) Execute<IPointerUpHandler>(down, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-        if (click && !click->IsDestroyed() && HandlerOf<IPointerClickHandler>(hit) == click)
+        // A click needs the release over what was pressed, or a finger that stayed put over no
+        // other button: a button that grows or slides in under a tap moved, not the finger.
+        GameObject* over = HandlerOf<IPointerClickHandler>(hit);
+        if (click && !click->IsDestroyed() &&
+            (over == click || (!over && StayedPut(e.pressPosition, pos) && OnShow(click))))
             Execute<IPointerClickHandler>(click,
                                           [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
