@@ -12,7 +12,30 @@ side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3.
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, BOTTOM, PERCH, SHAFT,
                                    bonus, floor_with_hole, gem_names, gems_at, perch, regular,
                                    shaft, walls)
-from make_element_levels import block, gem, place
+from make_element_levels import FLOOR as E_FLOOR, FLOOR_BAND as E_FLOOR_BAND
+from make_element_levels import block, crate, door_of, gem, place
+
+STEEL, STEEL_BAND = "#5C6B7A", "#46525E"
+
+
+def clockwork(name, x0, x1, y0, y1, path, seconds, color=STEEL, band=STEEL_BAND, ease="InOutSine",
+              loop="Yoyo", delay=0.0, depth=2.0):
+    """Scenery that moves on its own clock, the same at every level start: a kinematic slab from
+    (x0, y0) to (x1, y1) that runs through path (offsets from where it stands), loop after loop.
+    Untagged, so a balloon it meets does not burst and a part it shoves is not taken for one
+    passing through a wall."""
+    obj = block(name, x0, x1, y0, y1, color, band, tag="Untagged")
+    # A little thinner than the scenery, it hides inside a slab it slides into.
+    for c in obj["components"]:
+        c["size"][2] = depth
+    for kid in obj.get("children", []):
+        kid["transform"]["position"][2] = -depth / 2 - 0.005
+    obj["components"] += [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "TweenAnimation", "animationType": "LocalMove", "path": [list(p) for p in path],
+         "duration": seconds, "delay": delay, "ease": ease, "loops": -1, "loopType": loop,
+         "isRelative": True, "updateType": "Fixed", "autoPlay": True, "autoKill": False}]
+    return obj
 
 
 # ---------------------------------------------------------------- regular levels
@@ -49,6 +72,111 @@ def D2():
             sucking=True)
 
 
+def D3():
+    """A trapdoor on a clock: the floor between the puppet and the hole slides away under the
+    puppet's own floor and back, over and over. Cross while it is shut; a puppet caught on it
+    as it opens drops into the pit (two up balloons lift it out again)."""
+    kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
+            block("Pit", -1.2, 0.4, -4.8, -4.4, MINT, MINT_BAND),
+            block("FloorM", 0.4, 1.1, -4.2, -3.0)] + floor_with_hole(1.9, left=1.1) + walls() + [
+        # Shut at the start; it opens over the first 1.2 s and is shut again at 2.4 s, every
+        # 2.4 s. Tucked away, it lies a little lower than the floor, so it never drags the puppet.
+        clockwork("Trapdoor", -1.2, 0.4, -3.3, -3.0, [(-1.6, -0.06, 0)], 1.6,
+                  color="#FFE08A", band="#E0B84D", depth=1.9),
+        gem("gem0", -0.4, -2.3), gem("gem1", 1.9, -1.8)]
+    regular("D3", "The floor slides away and back on its own clock: cross while it is shut.",
+            [(-2.3, -3.0)], (1.9, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
+
+
+def D4():
+    """A ferry on a clock: a raft shuttles across the pit between the puppet's cliff and the
+    hole's. Pull the puppet aboard as it docks, ride, and pull it off into the hole at the far
+    side. Without an up balloon (the second tool is the weight) a puppet in the pit stays there."""
+    kids = [block("Cliff", -INNER, -1.3, -4.2, -1.0, MINT, MINT_BAND),
+            block("Pit", -1.3, 1.05, -4.2, -3.0),
+            block("Base", 1.05, INNER, -4.2, -2.9, MINT, MINT_BAND)] + walls() + [
+        # Starts docked at the hole's side; it reaches the cliff 2 s in, and every 4 s after.
+        clockwork("Ferry", -0.1, 1.05, -1.3, -1.0, [(-1.05, 0, 0)], 2.0,
+                  color="#FFE08A", band="#E0B84D"),
+        gem("gem0", -0.4, -0.3), gem("gem1", 0.6, -0.3)]
+    regular("D4", "A ferry shuttles across the pit: pull the puppet aboard as it docks, and off "
+            "at the far side.", [(-2.3, -1.0)], (1.85, -1.0), kids, gems=["gem0", "gem1"],
+            sucking=True, second="weight")
+
+
+def D5():
+    """Wind across the path: a gust blows to the right over the wall, high up. An up balloon
+    lifts the puppet into it; the gust carries it over the wall, where a hanging beam bursts the
+    balloon above the hole. Another way: an up balloon and then a right one, without the gust's
+    help, if the right one is hung before the puppet reaches the gust's height."""
+    kids = floor_with_hole(1.7) + walls() + [
+        block("Wall", -0.5, 0.1, -3.0, 0.2, MINT, MINT_BAND),
+        block("Ceiling", -INNER, INNER, 2.0, 2.4, SAND, SAND_BAND, tag="Untagged"),
+        # Over the hole it hangs down into the gust's height: a balloon carried into it bursts.
+        block("Beam", 0.9, INNER, 1.0, 2.0, E_FLOOR, E_FLOOR_BAND),
+        place("WindZone", "wind", -0.3, 1.2, rotation=[0, 0, -90],
+              overrides=[{"transform": {"scale": [0.8, 1.2, 1]}}]),
+        gem("gem0", -1.9, -0.6), gem("gem1", -0.2, 1.2)]
+    regular("D5", "A gust blows over the wall: lift the puppet into it, and it carries the "
+            "puppet over to the hole.", [(-1.9, -3.0)], (1.7, -3.0), kids, gems=["gem0", "gem1"],
+            sucking=True)
+
+
+def D6():
+    """A lift to ride under spikes: a lift car runs up and down on its own clock beside the
+    puppet; spikes under the ceiling burst any up balloon, so the car is the only way up. Pull
+    the puppet aboard while the car is down, and off onto the hole's ledge when it is up."""
+    kids = [block("FloorL", -INNER, -0.35, -4.2, -3.0),
+            block("Shaft", -0.35, 1.05, -4.2, -3.35),
+            block("Ledge", 1.05, INNER, -4.2, -2.3, MINT, MINT_BAND)] + walls() + [
+        # Down, the car's top lies flush with the floor; up, with the hole's ledge.
+        clockwork("Car", -0.3, 1.0, -3.3, -3.0, [(0, 0, 0), (0, 2.4, 0)], 1.6,
+                  color="#FFE08A", band="#E0B84D"),
+        block("Ceiling", -INNER, INNER, 0.8, 1.2, SAND, SAND_BAND, tag="Untagged"),
+        place("Spikes", "spikes0", -1.6, 0.8, rotation=[0, 0, 180]),
+        place("Spikes", "spikes1", 0.35, 0.8, rotation=[0, 0, 180]),
+        gem("gem0", 0.35, -1.6), gem("gem1", -1.8, -2.4)]
+    regular("D6", "A lift runs up and down under the spikes: ride it up to the hole's ledge.",
+            [(-2.0, -3.0)], (1.85, -0.6), kids, gems=["gem0", "gem1"], sucking=True)
+
+
+def D7():
+    """A door on a button the puppet must leave: the puppet stands on the button that holds the
+    door open, and the door shuts as soon as it steps off. Drop the crate from the shelf onto
+    the button first, then pull the puppet through."""
+    # The button is set into a raised step, so that a balloon still pulls the puppet off the sunk
+    # cap over the floor beside it.
+    kids = [block("Step", -INNER, -2.5, -4.2, -2.4, MINT, MINT_BAND),
+            block("UnderButton", -2.5, -1.1, -4.2, -2.96, MINT, MINT_BAND),
+            block("FloorB", -1.1, 1.2, -4.2, -3.0)] + floor_with_hole(2.0, left=1.2) + walls() + [
+        place("Button", "button", -1.8, -2.96),
+        place("DoorSlide", "door", 0.8, -1.7, overrides=door_of("button", None)),
+        block("Roof", 0.55, INNER, -0.4, 0.0, SAND, SAND_BAND, tag="Untagged"),
+        block("Shelf", -INNER, -2.2, -0.6, -0.2, SAND, SAND_BAND, tag="Untagged"),
+        crate("Crate", "crate", -2.45, 0.1, mass=3.0),
+        gem("gem0", 1.6, -2.3)]
+    regular("D7", "The puppet holds the door open: drop the crate onto its button before it "
+            "steps off.", [(-1.8, -2.4)], (2.0, -3.0), kids, obstacles=["crate"], gems=["gem0"])
+
+
+def D8():
+    """Two puppets, two barriers on one clock: each rises as the other sinks, between each
+    puppet and the hole in the middle. Send each puppet in while its own barrier is down."""
+    kids = [block("FloorL", -INNER, -1.52, -4.2, -3.0),
+            block("FloorML", -1.08, -0.8, -4.2, -3.0),
+            block("FloorMR", 0.8, 1.08, -4.2, -3.0),
+            block("FloorR", 1.52, INNER, -4.2, -3.0)] + walls() + [
+        clockwork("BarrierL", -1.5, -1.1, -6.0, -3.0, [(0, 0, 0), (0, 1.8, 0)], 1.4,
+                  color="#C9445A", band="#A3334A"),
+        clockwork("BarrierR", 1.1, 1.5, -4.2, -1.2, [(0, 0, 0), (0, -1.8, 0)], 1.4,
+                  color="#C9445A", band="#A3334A"),
+        block("Beam", -INNER, INNER, -1.2, -0.8, E_FLOOR, E_FLOOR_BAND),
+        gem("gem0", -1.3, -2.3), gem("gem1", 1.3, -2.3)]
+    regular("D8", "Two barriers rise and sink in turn: send each puppet in while its barrier is "
+            "down.", [(-2.3, -3.0), (2.3, -3.0)], (0.0, -3.0), kids, gems=["gem0", "gem1"],
+            sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B6():
@@ -60,7 +188,7 @@ def B6():
           (-0.7, BOTTOM), kids, gems=gem_names(len(points)), gravity=-12.0, env="Dig")
 
 
-LEVELS = [D1, D2, B6]
+LEVELS = [D1, D2, B6, D3, D4]
 
 
 def main():
