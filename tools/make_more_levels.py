@@ -11,7 +11,7 @@ side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3.
 """
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, BOTTOM, PERCH, SHAFT,
                                    bonus, floor_with_hole, gem_names, gems_at, perch, regular,
-                                   shaft, walls)
+                                   held_in_plane, shaft, walls)
 from make_element_levels import FLOOR as E_FLOOR, FLOOR_BAND as E_FLOOR_BAND
 from make_element_levels import block, crate, door_of, gem, place
 
@@ -105,20 +105,19 @@ def D4():
 
 
 def D5():
-    """Wind across the path: a gust blows to the right over the wall, high up. An up balloon
-    lifts the puppet into it; the gust carries it over the wall, where a hanging beam bursts the
-    balloon above the hole. Another way: an up balloon and then a right one, without the gust's
-    help, if the right one is hung before the puppet reaches the gust's height."""
-    kids = floor_with_hole(1.7) + walls() + [
-        block("Wall", -0.5, 0.1, -3.0, 0.2, MINT, MINT_BAND),
-        block("Ceiling", -INNER, INNER, 2.0, 2.4, SAND, SAND_BAND, tag="Untagged"),
-        # Over the hole it hangs down into the gust's height: a balloon carried into it bursts.
-        block("Beam", 0.9, INNER, 1.0, 2.0, E_FLOOR, E_FLOOR_BAND),
-        place("WindZone", "wind", -0.3, 1.2, rotation=[0, 0, -90],
-              overrides=[{"transform": {"scale": [0.8, 1.2, 1]}}]),
-        gem("gem0", -1.9, -0.6), gem("gem1", -0.2, 1.2)]
+    """Wind across the path: a gust blows to the right over the wall, up under the ceiling. An
+    up balloon lifts the puppet into it; the gust carries it over the wall, and the spikes under
+    the ceiling past the wall burst the balloon over the hole. Another way: an up balloon and a
+    right one, the right one hung low enough that the puppet clears the wall."""
+    kids = floor_with_hole(1.9) + walls() + [
+        block("Wall", -0.9, -0.3, -3.0, -0.9, MINT, MINT_BAND),
+        block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
+        place("Spikes", "spikes", 0.9, 1.2, rotation=[0, 0, 180]),
+        place("WindZone", "wind", -0.9, 0.9, rotation=[0, 0, -90],
+              overrides=[{"transform": {"scale": [0.3, 0.85, 1]}}]),
+        gem("gem0", -2.0, -1.2), gem("gem1", -0.6, 0.3)]
     regular("D5", "A gust blows over the wall: lift the puppet into it, and it carries the "
-            "puppet over to the hole.", [(-1.9, -3.0)], (1.7, -3.0), kids, gems=["gem0", "gem1"],
+            "puppet over to the hole.", [(-2.0, -3.0)], (1.9, -3.0), kids, gems=["gem0", "gem1"],
             sucking=True)
 
 
@@ -127,36 +126,37 @@ def D6():
     puppet; spikes under the ceiling burst any up balloon, so the car is the only way up. Pull
     the puppet aboard while the car is down, and off onto the hole's ledge when it is up."""
     kids = [block("FloorL", -INNER, -0.35, -4.2, -3.0),
-            block("Shaft", -0.35, 1.05, -4.2, -3.35),
-            block("Ledge", 1.05, INNER, -4.2, -2.3, MINT, MINT_BAND)] + walls() + [
+            block("Shaft", -0.35, 0.75, -4.2, -3.35),
+            # Under the hole's pit; the hole's rim is the lift's landing.
+            block("Ledge", 0.75, INNER, -4.2, -2.5, MINT, MINT_BAND)] + walls() + [
         # Down, the car's top lies flush with the floor; up, with the hole's ledge.
-        clockwork("Car", -0.3, 1.0, -3.3, -3.0, [(0, 0, 0), (0, 2.4, 0)], 1.6,
+        clockwork("Car", -0.3, 0.7, -3.3, -3.0, [(0, 2.4, 0)], 1.6,
                   color="#FFE08A", band="#E0B84D"),
         block("Ceiling", -INNER, INNER, 0.8, 1.2, SAND, SAND_BAND, tag="Untagged"),
         place("Spikes", "spikes0", -1.6, 0.8, rotation=[0, 0, 180]),
         place("Spikes", "spikes1", 0.35, 0.8, rotation=[0, 0, 180]),
-        gem("gem0", 0.35, -1.6), gem("gem1", -1.8, -2.4)]
+        gem("gem0", 0.2, -1.6), gem("gem1", 1.3, -0.1)]
     regular("D6", "A lift runs up and down under the spikes: ride it up to the hole's ledge.",
             [(-2.0, -3.0)], (1.85, -0.6), kids, gems=["gem0", "gem1"], sucking=True)
 
 
 def D7():
-    """A door on a button the puppet must leave: the puppet stands on the button that holds the
-    door open, and the door shuts as soon as it steps off. Drop the crate from the shelf onto
-    the button first, then pull the puppet through."""
-    # The button is set into a raised step, so that a balloon still pulls the puppet off the sunk
-    # cap over the floor beside it.
-    kids = [block("Step", -INNER, -2.5, -4.2, -2.4, MINT, MINT_BAND),
-            block("UnderButton", -2.5, -1.1, -4.2, -2.96, MINT, MINT_BAND),
-            block("FloorB", -1.1, 1.2, -4.2, -3.0)] + floor_with_hole(2.0, left=1.2) + walls() + [
-        place("Button", "button", -1.8, -2.96),
+    """A door on a button the puppet must leave: the puppet lies on a button up on a ledge,
+    which holds the door by the hole open, and the door shuts while the puppet falls from the
+    ledge. Pull the crate off its shelf to the left first: it drops down the wall onto the
+    button and holds the door for the puppet."""
+    kids = floor_with_hole(2.0) + walls() + [
+        block("Ledge", -INNER, -1.0, -1.0, -0.6, MINT, MINT_BAND, tag="Untagged"),
+        place("Button", "button", -2.0, -0.6),
         place("DoorSlide", "door", 0.8, -1.7, overrides=door_of("button", None)),
-        block("Roof", 0.55, INNER, -0.4, 0.0, SAND, SAND_BAND, tag="Untagged"),
-        block("Shelf", -INNER, -2.2, -0.6, -0.2, SAND, SAND_BAND, tag="Untagged"),
-        crate("Crate", "crate", -2.45, 0.1, mass=3.0),
-        gem("gem0", 1.6, -2.3)]
+        block("Roof", 1.05, INNER, -0.4, 0.0, SAND, SAND_BAND, tag="Untagged"),
+        block("Shelf", -1.9, -0.8, 0.8, 1.2, SAND, SAND_BAND, tag="Untagged"),
+        # Squeezed between the wall, the puppet and its balloon, it would slip out of the plane.
+        held_in_plane(crate("Crate", "crate", -1.35, 1.5, mass=3.0)),
+        gem("gem0", 1.6, -2.3), gem("gem1", -0.2, -2.3)]
     regular("D7", "The puppet holds the door open: drop the crate onto its button before it "
-            "steps off.", [(-1.8, -2.4)], (2.0, -3.0), kids, obstacles=["crate"], gems=["gem0"])
+            "leaves.", [(-1.75, -0.04)], (2.0, -3.0), kids, obstacles=["crate"],
+            gems=["gem0", "gem1"])
 
 
 def D8():
@@ -188,7 +188,7 @@ def B6():
           (-0.7, BOTTOM), kids, gems=gem_names(len(points)), gravity=-12.0, env="Dig")
 
 
-LEVELS = [D1, D2, B6, D3, D4]
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8]
 
 
 def main():
