@@ -142,21 +142,23 @@ def D6():
 
 def D7():
     """A door on a button the puppet must leave: the puppet lies on a button up on a ledge,
-    which holds the door by the hole open, and the door shuts while the puppet falls from the
-    ledge. Pull the crate off its shelf to the left first: it drops down the wall onto the
-    button and holds the door for the puppet."""
-    kids = floor_with_hole(2.0) + walls() + [
-        block("Ledge", -INNER, -1.0, -1.0, -0.6, MINT, MINT_BAND, tag="Untagged"),
-        place("Button", "button", -2.0, -0.6),
-        place("DoorSlide", "door", 0.8, -1.7, overrides=door_of("button", None)),
-        block("Roof", 1.05, INNER, -0.4, 0.0, SAND, SAND_BAND, tag="Untagged"),
-        block("Shelf", -1.9, -0.8, 0.8, 1.2, SAND, SAND_BAND, tag="Untagged"),
+    which holds the lid beside the hole open; pulled off, the puppet drops from the ledge, but
+    the lid slides shut over the hole before it lands. Pull the crate off its shelf to the left
+    first: it drops down the wall onto the button and keeps the lid open."""
+    kids = floor_with_hole(1.6) + walls() + [
+        block("Ledge", -INNER, -1.2, -1.9, -1.5, MINT, MINT_BAND, tag="Untagged"),
+        place("Button", "button", -2.0, -1.5),
+        # Turned on its side, it lies over the hole while shut and slides off to the left, under
+        # the ledge, while the button is down.
+        place("DoorSlide", "lid", 1.6, -2.75, rotation=[0, 0, 90],
+              overrides=door_of("button", None)),
+        block("Shelf", -1.9, -0.8, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged"),
         # Squeezed between the wall, the puppet and its balloon, it would slip out of the plane.
-        held_in_plane(crate("Crate", "crate", -1.35, 1.5, mass=3.0)),
-        gem("gem0", 1.6, -2.3), gem("gem1", -0.2, -2.3)]
-    regular("D7", "The puppet holds the door open: drop the crate onto its button before it "
-            "leaves.", [(-1.75, -0.04)], (2.0, -3.0), kids, obstacles=["crate"],
-            gems=["gem0", "gem1"])
+        held_in_plane(crate("Crate", "crate", -1.35, 0.7, mass=3.0)),
+        gem("gem0", 0.8, -2.0), gem("gem1", -0.6, -1.0)]
+    regular("D7", "The puppet holds the hole open: drop the crate onto its button before it "
+            "leaves.", [(-1.75, -0.94)], (1.6, -3.0), kids, obstacles=["crate"],
+            gems=["gem0", "gem1"], sucking=True)
 
 
 def D8():
