@@ -105,20 +105,21 @@ def D4():
 
 
 def D5():
-    """Wind across the path: a gust blows to the right over the wall, up under the ceiling. An
-    up balloon lifts the puppet into it; the gust carries it over the wall, and the spikes under
-    the ceiling past the wall burst the balloon over the hole. Another way: an up balloon and a
-    right one, the right one hung low enough that the puppet clears the wall."""
-    kids = floor_with_hole(1.9) + walls() + [
-        block("Wall", -0.9, -0.3, -3.0, -0.9, MINT, MINT_BAND),
+    """Wind across the path: a gust blows to the right all along the ceiling, over the wall. An
+    up balloon lifts the puppet into it; the gust carries it over the wall and the hole to the
+    far wall, where the balloon bursts and the puppet drops beyond the hole; a left balloon
+    takes it back in. Another way: an up balloon and a right one, the right one let
+    go of (tapped) over the hole."""
+    kids = floor_with_hole(0.8) + walls() + [
+        block("Wall", -1.3, -0.7, -3.0, -0.9, MINT, MINT_BAND),
         block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
-        place("Spikes", "spikes", 0.9, 1.2, rotation=[0, 0, 180]),
-        place("WindZone", "wind", -0.9, 0.9, rotation=[0, 0, -90],
-              overrides=[{"transform": {"scale": [0.3, 0.85, 1]}}]),
-        gem("gem0", -2.0, -1.2), gem("gem1", -0.6, 0.3)]
-    regular("D5", "A gust blows over the wall: lift the puppet into it, and it carries the "
-            "puppet over to the hole.", [(-2.0, -3.0)], (1.9, -3.0), kids, gems=["gem0", "gem1"],
-            sucking=True)
+        # It stops short of the far wall, so the puppet is not held against it once let go.
+        place("WindZone", "wind", -0.5, 0.6, rotation=[0, 0, -90],
+              overrides=[{"transform": {"scale": [0.5, 1.1, 1]}}]),
+        gem("gem0", -2.1, -1.2), gem("gem1", -1.0, 0.3), gem("gem2", 1.4, -1.1)]
+    regular("D5", "A gust blows along the ceiling: lift the puppet into it, over the wall, then "
+            "pull it back into the hole.", [(-2.1, -3.0)], (0.8, -3.0), kids,
+            gems=["gem0", "gem1", "gem2"], sucking=True)
 
 
 def D6():
@@ -162,21 +163,22 @@ def D7():
 
 
 def D8():
-    """Two puppets, two barriers on one clock: each rises as the other sinks, between each
-    puppet and the hole in the middle. Send each puppet in while its own barrier is down."""
-    kids = [block("FloorL", -INNER, -1.52, -4.2, -3.0),
-            block("FloorML", -1.08, -0.8, -4.2, -3.0),
-            block("FloorMR", 0.8, 1.08, -4.2, -3.0),
-            block("FloorR", 1.52, INNER, -4.2, -3.0)] + walls() + [
-        clockwork("BarrierL", -1.5, -1.1, -6.0, -3.0, [(0, 0, 0), (0, 1.8, 0)], 1.4,
-                  color="#C9445A", band="#A3334A"),
-        clockwork("BarrierR", 1.1, 1.5, -4.2, -1.2, [(0, 0, 0), (0, -1.8, 0)], 1.4,
-                  color="#C9445A", band="#A3334A"),
-        block("Beam", -INNER, INNER, -1.2, -0.8, E_FLOOR, E_FLOOR_BAND),
-        gem("gem0", -1.3, -2.3), gem("gem1", 1.3, -2.3)]
-    regular("D8", "Two barriers rise and sink in turn: send each puppet in while its barrier is "
-            "down.", [(-2.3, -3.0), (2.3, -3.0)], (0.0, -3.0), kids, gems=["gem0", "gem1"],
-            sucking=True)
+    """Two puppets and one lift car, a bridge at two heights: the car runs up and down its
+    shaft on its own clock, between the floor and the ledge over it. The puppet on the floor
+    crosses the shaft on the car while it is down, the one on the ledge while it is up (and
+    drops to the floor beyond); either goes first. Without an up balloon (the second tool is
+    the weight) a puppet in the shaft stays there."""
+    kids = [block("FloorL", -INNER, -0.9, -4.2, -3.0),
+            block("Shaft", -0.9, 0.0, -4.8, -4.4, MINT, MINT_BAND),
+            block("FloorM", 0.0, 0.8, -4.2, -3.0)] + floor_with_hole(1.6, left=0.8) + walls() + [
+        block("Ledge", -INNER, -0.9, -1.0, -0.6, MINT, MINT_BAND, tag="Untagged"),
+        # Down, its top lies flush with the floor; up, with the ledge.
+        clockwork("Car", -0.85, -0.05, -3.3, -3.0, [(0, 2.4, 0)], 2.0,
+                  color="#FFE08A", band="#E0B84D", ease="InOutCubic"),
+        gem("gem0", -0.45, -2.3), gem("gem1", 0.4, -0.6)]
+    regular("D8", "One lift, two puppets: cross the shaft on the car, one while it is down, one "
+            "while it is up.", [(-2.4, -3.0), (-2.4, -0.6)], (1.6, -3.0), kids,
+            gems=["gem0", "gem1"], sucking=True, second="weight")
 
 
 # ---------------------------------------------------------------- bonus levels
@@ -190,7 +192,22 @@ def B6():
           (-0.7, BOTTOM), kids, gems=gem_names(len(points)), gravity=-12.0, env="Dig")
 
 
-LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8]
+def B7():
+    """A shelf on a clock: halfway down the shaft a shelf slides out of the wall and back in,
+    over and over. Off the perch to the right, the bonus character lands on it or drops past
+    it, and either way goes on down the gems into the hole."""
+    points = [(0.5, 1.2), (0.9, 0.5), (0.9, -0.2), (0.9, -1.2), (0.7, -1.9), (1.1, -1.9),
+              (0.9, -2.6)]
+    kids = shaft(0.9) + [perch(-SHAFT, -0.2, top=PERCH),
+                         # Out, it reaches across the shaft; in, it hides in the wall.
+                         clockwork("Shelf", -0.2, SHAFT, -0.8, -0.5, [(-1.9, 0, 0)], 1.0,
+                                   color="#FFE08A", band="#E0B84D", depth=1.9)] + \
+        gems_at(points)
+    bonus("B7", "Bonus: off the perch, past the shelf that slides in and out, down the gems.",
+          (-0.7, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)))
+
+
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, B7]
 
 
 def main():
