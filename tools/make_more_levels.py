@@ -105,20 +105,21 @@ def D4():
 
 
 def D5():
-    """Wind across the path: a gust blows to the right all along the ceiling, over the wall. An
-    up balloon lifts the puppet into it; the gust carries it over the wall and the hole to the
-    far wall, where the balloon bursts and the puppet drops beyond the hole; a left balloon
-    takes it back in. Another way: an up balloon and a right one, the right one let
-    go of (tapped) over the hole."""
-    kids = floor_with_hole(0.8) + walls() + [
-        block("Wall", -1.3, -0.7, -3.0, -0.9, MINT, MINT_BAND),
+    """Wind across the path: a gust blows to the right along the ceiling, over the wall. An up
+    balloon lifts the puppet into it; the gust carries it over the wall and past the hole, to
+    the spikes by the far wall, which burst the balloon; the puppet drops beyond the hole, and
+    a left balloon takes it back in. Another way: an up balloon and a right one, the balloon
+    tapped (popped) over the hole."""
+    kids = floor_with_hole(0.2) + walls() + [
+        block("Wall", -1.5, -0.9, -3.0, -0.9, MINT, MINT_BAND),
         block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
+        place("Spikes", "spikes", 2.6, 1.2, rotation=[0, 0, 180]),
         # It stops short of the far wall, so the puppet is not held against it once let go.
         place("WindZone", "wind", -0.5, 0.6, rotation=[0, 0, -90],
               overrides=[{"transform": {"scale": [0.5, 1.1, 1]}}]),
-        gem("gem0", -2.1, -1.2), gem("gem1", -1.0, 0.3), gem("gem2", 1.4, -1.1)]
+        gem("gem0", -2.2, -1.2), gem("gem1", -1.2, 0.3), gem("gem2", 1.7, -2.4)]
     regular("D5", "A gust blows along the ceiling: lift the puppet into it, over the wall, then "
-            "pull it back into the hole.", [(-2.1, -3.0)], (0.8, -3.0), kids,
+            "pull it back into the hole.", [(-2.2, -3.0)], (0.2, -3.0), kids,
             gems=["gem0", "gem1", "gem2"], sucking=True)
 
 
