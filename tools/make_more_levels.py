@@ -163,25 +163,6 @@ def D7():
             gems=["gem0", "gem1"], sucking=True)
 
 
-def D8():
-    """Two puppets and one lift car, a bridge at two heights: the car runs up and down its
-    shaft on its own clock, between the floor and the ledge over it. The puppet on the floor
-    crosses the shaft on the car while it is down, the one on the ledge while it is up (and
-    drops to the floor beyond); either goes first. Without an up balloon (the second tool is
-    the weight) a puppet in the shaft stays there."""
-    kids = [block("FloorL", -INNER, -0.9, -4.2, -3.0),
-            block("Shaft", -0.9, 0.0, -4.8, -4.4, MINT, MINT_BAND),
-            block("FloorM", 0.0, 0.8, -4.2, -3.0)] + floor_with_hole(1.6, left=0.8) + walls() + [
-        block("Ledge", -INNER, -0.9, -1.0, -0.6, MINT, MINT_BAND, tag="Untagged"),
-        # Down, its top lies flush with the floor; up, with the ledge.
-        clockwork("Car", -0.85, -0.05, -3.3, -3.0, [(0, 2.4, 0)], 2.0,
-                  color="#FFE08A", band="#E0B84D", ease="InOutCubic"),
-        gem("gem0", -0.45, -2.3), gem("gem1", 0.4, -0.6)]
-    regular("D8", "One lift, two puppets: cross the shaft on the car, one while it is down, one "
-            "while it is up.", [(-2.4, -3.0), (-2.4, -0.6)], (1.6, -3.0), kids,
-            gems=["gem0", "gem1"], sucking=True, second="weight")
-
-
 # ---------------------------------------------------------------- bonus levels
 
 def B6():
@@ -208,7 +189,7 @@ def B7():
           (-0.7, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)))
 
 
-LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, B7]
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, B7]
 
 
 def main():
