@@ -10,8 +10,8 @@ The same frame as the first half's catalogue: everything in play stays within x 
 side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3.
 """
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, BOTTOM, PERCH, SHAFT,
-                                   bonus, floor_with_hole, gem_names, gems_at, perch, regular,
-                                   held_in_plane, shaft, walls)
+                                   bonus, floor_with_hole, gem_names, gems_at, held_in_plane,
+                                   perch, regular, shaft, walls)
 from make_element_levels import FLOOR as E_FLOOR, FLOOR_BAND as E_FLOOR_BAND
 from make_element_levels import block, crate, door_of, gem, place
 
@@ -19,11 +19,12 @@ STEEL, STEEL_BAND = "#5C6B7A", "#46525E"
 
 
 def clockwork(name, x0, x1, y0, y1, path, seconds, color=STEEL, band=STEEL_BAND, ease="InOutSine",
-              loop="Yoyo", delay=0.0, depth=2.0):
+              depth=2.0):
     """Scenery that moves on its own clock, the same at every level start: a kinematic slab from
-    (x0, y0) to (x1, y1) that runs through path (offsets from where it stands), loop after loop.
-    Untagged, so a balloon it meets does not burst and a part it shoves is not taken for one
-    passing through a wall."""
+    (x0, y0) to (x1, y1) that runs out along path (offsets from where it stands, the first one
+    away from the start: a path that begins with a zero offset left a slab standing still) over
+    seconds and back again, loop after loop. Untagged, so a balloon it meets does not burst and
+    a part it shoves is not taken for one passing through a wall."""
     obj = block(name, x0, x1, y0, y1, color, band, tag="Untagged")
     # A little thinner than the scenery, it hides inside a slab it slides into.
     for c in obj["components"]:
@@ -33,7 +34,7 @@ def clockwork(name, x0, x1, y0, y1, path, seconds, color=STEEL, band=STEEL_BAND,
     obj["components"] += [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "TweenAnimation", "animationType": "LocalMove", "path": [list(p) for p in path],
-         "duration": seconds, "delay": delay, "ease": ease, "loops": -1, "loopType": loop,
+         "duration": seconds, "ease": ease, "loops": -1, "loopType": "Yoyo",
          "isRelative": True, "updateType": "Fixed", "autoPlay": True, "autoKill": False}]
     return obj
 
@@ -74,13 +75,14 @@ def D2():
 
 def D3():
     """A trapdoor on a clock: the floor between the puppet and the hole slides away under the
-    puppet's own floor and back, over and over. Cross while it is shut; a puppet caught on it
-    as it opens drops into the pit (two up balloons lift it out again)."""
+    puppet's own floor and back, every 3.2 s. Cross while it is shut: pulled too soon, the
+    puppet reaches the edge while it is open, too late, it is on it as it opens, and either way
+    it drops into the pit."""
     kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
             block("Pit", -1.2, 0.4, -4.8, -4.4, MINT, MINT_BAND),
             block("FloorM", 0.4, 1.1, -4.2, -3.0)] + floor_with_hole(1.9, left=1.1) + walls() + [
-        # Shut at the start; it opens over the first 1.2 s and is shut again at 2.4 s, every
-        # 2.4 s. Tucked away, it lies a little lower than the floor, so it never drags the puppet.
+        # Shut at the start; it opens over the first 1.6 s and is shut again at 3.2 s, and so on.
+        # Tucked away, it lies a little lower than the floor, so it never drags the puppet.
         clockwork("Trapdoor", -1.2, 0.4, -3.3, -3.0, [(-1.6, -0.06, 0)], 1.6,
                   color="#FFE08A", band="#E0B84D", depth=1.9),
         gem("gem0", -0.4, -2.3), gem("gem1", 1.9, -1.8)]
@@ -108,8 +110,7 @@ def D5():
     """Wind across the path: a gust blows to the right along the ceiling, over the wall. An up
     balloon lifts the puppet into it; the gust carries it over the wall and past the hole, to
     the spikes by the far wall, which burst the balloon; the puppet drops beyond the hole, and
-    a left balloon takes it back in. Another way: an up balloon and a right one, the balloon
-    tapped (popped) over the hole."""
+    a left balloon takes it back in. Without the left pull it stays there."""
     kids = floor_with_hole(0.2) + walls() + [
         block("Wall", -1.5, -0.9, -3.0, -0.9, MINT, MINT_BAND),
         block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
