@@ -164,6 +164,32 @@ def D7():
             gems=["gem0", "gem1"], sucking=True)
 
 
+def D8():
+    """A crate on the ferry, a button on the far dock: a raft shuttles along the top of the
+    level carrying a crate; the button that slides the lid off the hole is set into the dock it
+    reaches. Pull the crate while the raft comes in to dock, and it slides off into the button;
+    pulled while the raft is heading back out, it falls off over the gap, out of reach. Then
+    pull the puppet into the hole."""
+    kids = floor_with_hole(1.6) + walls() + [
+        # Set into the dock: the cap's face lies flush with its top.
+        block("DockA", 0.0, 0.25, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", 0.85, 0.14),
+        block("DockB", 1.45, INNER, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged"),
+        block("Stop", 1.45, 1.75, 0.2, 1.2, SAND, SAND_BAND, tag="Untagged"),
+        # Starts out by the left wall; it reaches the dock 1.8 s in, and every 3.6 s after.
+        clockwork("Ferry", -2.75, -1.7, -0.1, 0.2, [(1.7, 0, 0)], 1.8,
+                  color="#FFE08A", band="#E0B84D"),
+        crate("Crate", "crate", -2.2, 0.5, mass=2.0),
+        # Turned on its side, it lies over the hole while shut and slides off to the right,
+        # into the wall, while the button is down.
+        place("DoorSlide", "lid", 1.6, -2.75, rotation=[0, 0, -90],
+              overrides=door_of("button", None)),
+        gem("gem0", -0.6, 0.9), gem("gem1", 0.2, -2.3)]
+    regular("D8", "A crate rides the ferry: pull it off at the dock into the button, and the lid "
+            "slides off the hole.", [(-2.0, -3.0)], (1.6, -3.0), kids, obstacles=["crate"],
+            gems=["gem0", "gem1"], sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B6():
@@ -190,7 +216,7 @@ def B7():
           (-0.7, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)))
 
 
-LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, B7]
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, B7]
 
 
 def main():
