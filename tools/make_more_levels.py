@@ -184,7 +184,7 @@ def D8():
         # into the wall, while the button is down.
         place("DoorSlide", "lid", 1.6, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", -0.6, 0.9), gem("gem1", 0.2, -2.3)]
+        gem("gem0", -0.8, -2.6), gem("gem1", 0.6, -2.6)]
     regular("D8", "A crate rides the ferry: pull it off at the dock into the button, and the lid "
             "slides off the hole.", [(-2.0, -3.0)], (1.6, -3.0), kids, obstacles=["crate"],
             gems=["gem0", "gem1"], sucking=True)
