@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes the catalogue's worlds and pairs: regular levels under water, in space, under ground and
+in heavy worlds, and two-puppet levels where one puppet helps the other (Levels/G*.json), and
+the bonus level B10 (NewBonuses/B10.json), each with its world box (boundsMin/boundsMax).
+
+Run from the source tree: tools/make_world_levels.py. Edit the layouts here, not the JSON. Their
+solutions are written by hand in assets/solutions/.
+
+The same frame as the rest of the catalogue: everything in play stays within x -2.7..2.7, the
+side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3. World gravity is
+always straight down; a sideways drift is a wind zone turned on its side (a current under water,
+a solar wind in space).
+"""
+import make_element_levels as E
+from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, SLATE, SLATE_BAND,
+                                   BOTTOM, PERCH, SHAFT, bonus, dirt_row, floor_with_hole,
+                                   gem_names, gems_at, perch, regular, shaft, walls)
+from make_element_levels import block, gem, place
+
+# Dark rock for the underground levels, deep teal for the water levels.
+ROCK, ROCK_BAND = "#B08A6A", "#8C6A4F"
+REEF, REEF_BAND = "#6FCFC4", "#4FA89E"
+
+
+def wind(ident, x, y, length, width, blows="right"):
+    """A wind zone centred on (x, y), `length` along the way it blows and `width` across it."""
+    turn = {"up": None, "right": [0, 0, -90], "left": [0, 0, 90], "down": [0, 0, 180]}[blows]
+    return place("WindZone", ident, x, y, rotation=turn,
+                 overrides=[{"transform": {"scale": [round(width / 2.0, 3), round(length / 4.0, 3), 1]}}])
+
+
+def shelf_with_button(x0, x1, bx, top, color=SAND, band=SAND_BAND, ident="button"):
+    """A shelf from x0 to x1 whose top is at `top`, with a button set into it at bx: the cap's
+    face lies flush with the shelf, the ring hidden under it."""
+    out = []
+    if bx - 0.6 > x0 + 0.05:
+        out.append(block("ShelfL", x0, bx - 0.6, top - 0.4, top, color, band, tag="Untagged"))
+    if bx + 0.6 < x1 - 0.05:
+        out.append(block("ShelfR", bx + 0.6, x1, top - 0.4, top, color, band, tag="Untagged"))
+    out.append(place("Button", ident, bx, round(top - 0.56, 3)))
+    return out
+
+
+# ---------------------------------------------------------------- regular levels
+
+def G1():
+    """Space and a solar wind: the puppet floats on a ledge; a wind under it blows to the right,
+    over the hole. Hang the weight on the puppet and pull it right off the ledge: it sinks into
+    the wind, which carries it over to the sucking hole. Another way: the weight alone, hung on
+    the hand that reaches past the ledge's end, slowly tips the puppet off into the wind."""
+    kids = floor_with_hole(1.1, color=SLATE, band=SLATE_BAND) + walls(color=SLATE, band=SLATE_BAND) + [
+        block("Ledge", -INNER, -1.2, -0.9, -0.5, SLATE, SLATE_BAND, tag="Untagged"),
+        wind("wind", -0.7, -2.0, 3.6, 1.0, "right"),
+        gem("gem0", -0.7, -0.6), gem("gem1", 0.5, -1.4)]
+    regular("G1", "Space: weigh the puppet down and pull it off its ledge; the solar wind "
+            "carries it over to the hole.", [(-1.5, -0.5)], (1.1, BOTTOM), kids, gems=["gem0", "gem1"],
+            env="Space", gravity=-1.5, second="weight", sucking=True)
+
+
+def G2():
+    """Two puppets under water, one lowers the bridge for the other: the first is pulled along
+    its shelf onto the button, the drawbridge swings down over the pit and the second crosses
+    into the hole; then the first is pulled off the shelf's end and sinks in after it."""
+    bridge = place("DoorTurn", "bridge", -1.35, -3.2, overrides=E.door_of("button", None, "hinge"))
+    kids = [block("FloorL", -INNER, -1.5, -4.2, -3.0, REEF, REEF_BAND),
+            block("Pit", -1.5, 0.75, -4.8, -4.4, MINT, MINT_BAND)] + \
+        walls(color=REEF, band=REEF_BAND) + \
+        shelf_with_button(0.75, INNER, 1.6, 0.0) + [
+            bridge,
+            gem("gem0", -0.3, -2.4), gem("gem1", 0.2, -1.2)]
+    regular("G2", "Two puppets under water: pull the first onto the button, the bridge swings "
+            "down and the second crosses; then the first.", [(-2.2, BOTTOM), (2.5, 0.0)],
+            (1.75, BOTTOM), kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0,
+            sucking=True)
+
+
+def G3():
+    """A heavy world (gravity -16) and an updraft: no balloon lifts the puppet over the wall
+    here, but a right pull takes it into the updraft at the wall's foot, which throws it up;
+    the same pull carries it on over the wall into the hole."""
+    kids = floor_with_hole(0.9) + walls() + [
+        block("Wall", -0.6, -0.1, -3.0, -1.4, E.FLOOR, E.FLOOR_BAND),
+        block("Ceiling", -INNER, INNER, 0.1, 0.5, SAND, SAND_BAND, tag="Untagged"),
+        wind("wind", -1.2, -2.0, 2.0, 1.0, "up"),
+        gem("gem0", -1.2, -0.6), gem("gem1", 0.4, -1.0)]
+    regular("G3", "A heavy world: balloons barely lift the puppet; the updraft at the wall's foot "
+            "throws it over.", [(-2.2, BOTTOM)], (0.9, BOTTOM), kids, gems=["gem0", "gem1"],
+            gravity=-16.0, sucking=True)
+
+
+def G4():
+    """Under ground, the bomb and an updraft: a dirt plug caps the shaft an updraft blows up;
+    bomb it, pull the puppet into the shaft's foot, and the wind throws it up to the hole on the
+    high ledge."""
+    kids = [block("FloorL", -INNER, 0.0, -4.2, -3.0, ROCK, ROCK_BAND),
+            block("CaveRoof", -INNER, -1.55, -1.75, -1.25, ROCK, ROCK_BAND, tag="Untagged"),
+            block("Ceiling", -INNER, INNER, 2.8, 3.2, ROCK, ROCK_BAND, tag="Untagged")] + \
+        floor_with_hole(1.7, top=0.2, left=0.0, depth=4.4, color=ROCK, band=ROCK_BAND) + \
+        walls(color=ROCK, band=ROCK_BAND) + dirt_row(-0.8, -1.5, 3) + [
+            wind("wind", -0.8, -0.6, 4.8, 1.2, "up"),
+            gem("gem0", -0.8, 1.2), gem("gem1", 0.5, 1.6)]
+    regular("G4", "Under ground: bomb the dirt plug in the shaft, and the updraft throws the "
+            "puppet up to the hole.", [(-2.4, BOTTOM)], (1.7, 0.2), kids, gems=["gem0", "gem1"],
+            env="Dig", second="bomb", sucking=True)
+
+
+def G5():
+    """Two puppets in space and two solar winds: each floats on its own high ledge; a wind
+    under each blows towards the middle, where the sucking hole waits. Hang the weight on each
+    to sink it off its ledge into its wind. Another way: pull each off its ledge's inner end,
+    and the wind takes it as it drifts down."""
+    kids = floor_with_hole(0.0, color=SLATE, band=SLATE_BAND) + walls(color=SLATE, band=SLATE_BAND) + [
+        block("LedgeL", -INNER, -1.5, 1.0, 1.4, SLATE, SLATE_BAND, tag="Untagged"),
+        block("LedgeR", 1.5, INNER, 1.6, 2.0, SLATE, SLATE_BAND, tag="Untagged"),
+        wind("windL", -1.5, -0.6, 2.6, 1.0, "right"),
+        wind("windR", 1.5, 0.2, 2.6, 1.0, "left"),
+        gem("gem0", -1.8, -0.6), gem("gem1", 1.8, 0.2)]
+    regular("G5", "Two puppets in space: weigh each off its ledge, and its solar wind blows it "
+            "to the hole in the middle.", [(-2.1, 1.4), (2.1, 2.0)], (0.0, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Space", gravity=-1.5, second="weight", sucking=True)
+
+
+def G6():
+    """Under water, a current along the sea bed runs away from the hole: lift the puppet out of
+    it with an up balloon and pull it right over the current; the coral beam bursts the balloons
+    over the hole's calm water."""
+    kids = floor_with_hole(1.8, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+        wind("current", -0.5, -2.4, 4.4, 1.2, "left"),
+        block("Beam", -INNER, INNER, 0.4, 0.8, E.FLOOR, E.FLOOR_BAND, tag="wall"),
+        gem("gem0", -0.9, -0.8), gem("gem1", 0.7, -0.4)]
+    regular("G6", "Under water the current runs away from the hole: lift the puppet above it, "
+            "then right; the beam bursts the balloons.", [(-2.2, BOTTOM)], (1.8, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
+
+
+def G8():
+    """Two puppets under ground: the first stands on a dirt shelf over a button; bomb the shelf,
+    it drops onto the button and the door rises for the second, who is pulled through into the
+    hole; then the first is pulled off the button after it."""
+    kids = floor_with_hole(1.3, color=ROCK, band=ROCK_BAND) + walls(color=ROCK, band=ROCK_BAND) + [
+        place("Button", "button", -1.7, BOTTOM),
+        place("DoorSlide", "door", 0.2, -1.7, overrides=E.door_of("button", None)),
+        block("Roof", -0.05, INNER, -0.4, 0.0, ROCK, ROCK_BAND, tag="Untagged"),
+        block("LedgeL", -INNER, -2.5, -0.8, -0.4, ROCK, ROCK_BAND, tag="Untagged"),
+        gem("gem0", -0.8, -2.4), gem("gem1", 1.3, -1.2)] + dirt_row(-1.7, -0.6, 3)
+    regular("G8", "Two puppets under ground: bomb the shelf, the first drops onto the button and "
+            "the door rises for the second.", [(-1.7, -0.35), (2.2, BOTTOM)], (1.3, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Dig", second="bomb", sucking=True)
+
+
+# ---------------------------------------------------------------- bonus levels
+
+def B10():
+    """In space: two solar winds across the shaft swing the slowly falling bonus puppet right,
+    then left, through a zigzag of gems into the hole."""
+    points = [(-0.8, 1.1), (-0.2, 0.6), (0.7, 0.4), (1.1, -0.2), (0.4, -0.9), (-0.4, -1.2),
+              (-0.9, -1.8), (-0.9, -2.6)]
+    kids = shaft(-0.9, SLATE, SLATE_BAND, SLATE, SLATE_BAND) + \
+        [perch(-SHAFT, -0.2, top=PERCH, color=SLATE, band=SLATE_BAND),
+         wind("windA", 0.0, 0.5, 3.2, 0.8, "right"),
+         wind("windB", 0.0, -1.1, 3.2, 0.8, "left")] + gems_at(points)
+    bonus("B10", "Bonus in space: two solar winds swing the puppet right, then left, through "
+          "the gems.", (-0.9, PERCH), (-0.9, BOTTOM), kids, gems=gem_names(len(points)),
+          env="Space", gravity=-3.0, second="weight")
+
+
+LEVELS = [G1, G2, G3, G4, G5, G6, G8, B10]
+
+
+def main():
+    for make in LEVELS:
+        make()
+
+
+if __name__ == "__main__":
+    main()
