@@ -121,16 +121,20 @@ def G5():
 
 
 def G6():
-    """Under water, a current along the sea bed runs away from the hole: lift the puppet out of
-    it with an up balloon and pull it right over the current; the coral beam bursts the balloons
-    over the hole's calm water."""
-    kids = floor_with_hole(1.8, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
-        wind("current", -0.5, -2.4, 4.4, 1.2, "left"),
-        block("Beam", -INNER, INNER, 0.4, 0.8, E.FLOOR, E.FLOOR_BAND, tag="wall"),
-        gem("gem0", -0.9, -0.8), gem("gem1", 0.7, -0.4)]
-    regular("G6", "Under water the current runs away from the hole: lift the puppet above it, "
-            "then right; the beam bursts the balloons.", [(-2.2, BOTTOM)], (1.8, BOTTOM), kids,
-            gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
+    """Under water, two currents: along the sea bed one runs away from the hole, above it another
+    runs towards it. An up balloon lifts the puppet out of the lower current into the upper one,
+    which carries it along under the roof to the coral beam over the hole; the beam bursts the
+    balloon and the puppet sinks into the hole. Another way: up, then a right pull across under
+    the roof, which is slower."""
+    kids = floor_with_hole(1.9, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+        wind("bedCurrent", -0.4, -2.6, 2.6, 0.8, "left"),
+        wind("topCurrent", -1.1, -1.5, 3.2, 1.0, "right"),
+        block("Roof", -INNER, 0.3, -0.8, -0.4, REEF, REEF_BAND, tag="Untagged"),
+        block("Beam", 0.3, INNER, -0.8, -0.4, E.FLOOR, E.FLOOR_BAND, tag="wall"),
+        gem("gem0", -1.3, -1.4), gem("gem1", 0.6, -1.6)]
+    regular("G6", "Under water: lift the puppet out of the current along the sea bed into the one "
+            "above; the beam bursts the balloon over the hole.", [(-2.2, BOTTOM)], (1.9, BOTTOM),
+            kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
 def G8():
