@@ -58,19 +58,21 @@ def G1():
 
 
 def G2():
-    """Two puppets under water, one lowers the bridge for the other: the first is pulled along
-    its shelf onto the button, the drawbridge swings down over the pit and the second crosses
-    into the hole; then the first is pulled off the shelf's end and sinks in after it."""
-    bridge = place("DoorTurn", "bridge", -1.35, -3.2, overrides=E.door_of("button", None, "hinge"))
-    kids = [block("FloorL", -INNER, -1.5, -4.2, -3.0, REEF, REEF_BAND),
-            block("Pit", -1.5, 0.75, -4.8, -4.4, MINT, MINT_BAND)] + \
+    """Two puppets under water, one holds the bridge down for the other: the first stands on the
+    button set into its shelf, which keeps the drawbridge down over the pit. Pull the second
+    across the bridge into the hole first; then pull the first right off its shelf's open end:
+    it sinks into the hole below while the bridge swings up behind it. The other order loses
+    the bridge."""
+    bridge = place("DoorTurn", "bridge", -1.6, -3.2, overrides=E.door_of("button", None, "hinge"))
+    kids = [block("FloorL", -INNER, -1.75, -4.2, -3.0, REEF, REEF_BAND),
+            block("Pit", -1.75, 0.8, -4.8, -4.4, MINT, MINT_BAND)] + \
         walls(color=REEF, band=REEF_BAND) + \
-        shelf_with_button(0.75, INNER, 1.6, 0.0) + [
+        shelf_with_button(-0.2, 1.6, 1.0, -0.6) + [
             bridge,
-            gem("gem0", -0.3, -2.4), gem("gem1", 0.2, -1.2)]
-    regular("G2", "Two puppets under water: pull the first onto the button, the bridge swings "
-            "down and the second crosses; then the first.", [(-2.2, BOTTOM), (2.5, 0.0)],
-            (1.75, BOTTOM), kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0,
+            gem("gem0", -0.5, -2.4), gem("gem1", 2.3, -1.4)]
+    regular("G2", "Two puppets under water: the first holds the bridge down; bring the second "
+            "across before the first leaves the button.", [(-2.3, BOTTOM), (1.1, -0.6)],
+            (1.9, BOTTOM), kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0,
             sucking=True)
 
 
