@@ -13,7 +13,7 @@ a solar wind in space).
 """
 import make_element_levels as E
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, SLATE, SLATE_BAND,
-                                   BOTTOM, PERCH, SHAFT, bonus, dirt_row, floor_with_hole,
+                                   BOTTOM, PERCH, SHAFT, bonus, dirt_column, dirt_row, floor_with_hole,
                                    gem_names, gems_at, perch, regular, shaft, walls)
 from make_element_levels import block, gem, place
 
@@ -91,19 +91,20 @@ def G3():
 
 
 def G4():
-    """Under ground, the bomb and an updraft: a dirt plug caps the shaft an updraft blows up;
-    bomb it, pull the puppet into the shaft's foot, and the wind throws it up to the hole on the
-    high ledge."""
-    kids = [block("FloorL", -INNER, 0.0, -4.2, -3.0, ROCK, ROCK_BAND),
-            block("CaveRoof", -INNER, -1.55, -1.75, -1.25, ROCK, ROCK_BAND, tag="Untagged"),
-            block("Ceiling", -INNER, INNER, 2.8, 3.2, ROCK, ROCK_BAND, tag="Untagged")] + \
-        floor_with_hole(1.7, top=0.2, left=0.0, depth=4.4, color=ROCK, band=ROCK_BAND) + \
-        walls(color=ROCK, band=ROCK_BAND) + dirt_row(-0.8, -1.5, 3) + [
-            wind("wind", -0.8, -0.6, 4.8, 1.2, "up"),
-            gem("gem0", -0.8, 1.2), gem("gem1", 0.5, 1.6)]
-    regular("G4", "Under ground: bomb the dirt plug in the shaft, and the updraft throws the "
-            "puppet up to the hole.", [(-2.4, BOTTOM)], (1.7, 0.2), kids, gems=["gem0", "gem1"],
-            env="Dig", second="bomb", sucking=True)
+    """Under ground, the bomb and an updraft: the hole on the high ledge is plugged with dirt.
+    Bomb the plug, then pull the puppet right into the updraft at the ledge's foot: it throws
+    the puppet up, and the same pull carries it over into the hole. Pulled in first, the puppet
+    only lands on the plug."""
+    kids = [block("FloorL", -INNER, -0.4, -4.2, -3.0, ROCK, ROCK_BAND),
+            block("Ceiling", -INNER, INNER, 1.0, 1.4, ROCK, ROCK_BAND, tag="Untagged"),
+            block("UnderHole", 1.1, INNER, -4.2, -2.5, ROCK, ROCK_BAND)] + \
+        floor_with_hole(1.9, top=-0.6, left=-0.4, depth=3.6, color=ROCK, band=ROCK_BAND) + \
+        walls(color=ROCK, band=ROCK_BAND) + dirt_row(1.9, -0.85, 3) + [
+            wind("wind", -0.95, -1.7, 2.6, 1.0, "up"),
+            gem("gem0", -1.05, 0.0), gem("gem1", 0.4, 0.3)]
+    regular("G4", "Under ground: bomb the dirt out of the hole, then the updraft throws the "
+            "puppet up onto the ledge.", [(-0.95, BOTTOM)], (1.9, -0.6), kids,
+            gems=["gem0", "gem1"], env="Dig", second="bomb", sucking=True)
 
 
 def G5():
@@ -157,17 +158,18 @@ def G8():
 # ---------------------------------------------------------------- bonus levels
 
 def B10():
-    """In space: two solar winds across the shaft swing the slowly falling bonus puppet right,
-    then left, through a zigzag of gems into the hole."""
-    points = [(-0.8, 1.1), (-0.2, 0.6), (0.7, 0.4), (1.1, -0.2), (0.4, -0.9), (-0.4, -1.2),
-              (-0.9, -1.8), (-0.9, -2.6)]
-    kids = shaft(-0.9, SLATE, SLATE_BAND, SLATE, SLATE_BAND) + \
-        [perch(-SHAFT, -0.2, top=PERCH, color=SLATE, band=SLATE_BAND),
-         wind("windA", 0.0, 0.5, 3.2, 0.8, "right"),
-         wind("windB", 0.0, -1.1, 3.2, 0.8, "left")] + gems_at(points)
-    bonus("B10", "Bonus in space: two solar winds swing the puppet right, then left, through "
-          "the gems.", (-0.9, PERCH), (-0.9, BOTTOM), kids, gems=gem_names(len(points)),
-          env="Space", gravity=-3.0, second="weight")
+    """Under water, a low perch: two right pulls take the bonus puppet off it into a current that
+    sweeps it across the shaft along an arc of gems, and it sinks into the hole by the far
+    wall."""
+    top = PERCH - 1.2
+    points = [(-0.1, 0.9), (0.2, 0.4), (0.5, -0.1), (0.9, -0.5), (1.2, -1.1), (1.1, -1.8),
+              (0.9, -2.5), (0.3, -0.9)]
+    kids = shaft(0.9, REEF, REEF_BAND, MINT, MINT_BAND) + \
+        [perch(-SHAFT, -0.5, top=top, color=REEF, band=REEF_BAND),
+         wind("current", -0.3, -0.6, 2.8, 1.0, "right")] + gems_at(points)
+    bonus("B10", "Bonus under water: a right pull off the low perch, and the current sweeps the "
+          "puppet over to the hole.", (-1.0, top), (0.9, BOTTOM), kids,
+          gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
 LEVELS = [G1, G2, G3, G4, G5, G6, G8, B10]
