@@ -13,13 +13,13 @@ a solar wind in space).
 """
 import make_element_levels as E
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, SLATE, SLATE_BAND,
-                                   BOTTOM, PERCH, SHAFT, bonus, dirt_column, dirt_row, floor_with_hole,
+                                   BOTTOM, PERCH, SHAFT, bonus, dirt_row, floor_with_hole,
                                    gem_names, gems_at, perch, regular, shaft, walls)
 from make_element_levels import block, gem, place
 
-# Dark rock for the underground levels, deep teal for the water levels.
-ROCK, ROCK_BAND = "#B08A6A", "#8C6A4F"
+# Deep teal for the water levels, dark rock for the underground ones.
 REEF, REEF_BAND = "#6FCFC4", "#4FA89E"
+ROCK, ROCK_BAND = "#B08A6A", "#8C6A4F"
 
 
 def wind(ident, x, y, length, width, blows="right"):
@@ -91,36 +91,20 @@ def G3():
 
 
 def G4():
-    """Under ground, the bomb and an updraft: the hole on the high ledge is plugged with dirt.
-    Bomb the plug, then pull the puppet right into the updraft at the ledge's foot: it throws
-    the puppet up, and the same pull carries it over into the hole. Pulled in first, the puppet
-    only lands on the plug."""
+    """Under ground in a heavy world (gravity -14), the bomb and an updraft: the hole on the
+    ledge is plugged with dirt. Bomb the plug, then pull the puppet right into the updraft at
+    the ledge's foot: it throws the puppet up onto the ledge, and the same pull drags it on into
+    the hole. Pulled in first, the puppet only lands on the plug."""
     kids = [block("FloorL", -INNER, -0.4, -4.2, -3.0, ROCK, ROCK_BAND),
-            block("Ceiling", -INNER, INNER, 1.0, 1.4, ROCK, ROCK_BAND, tag="Untagged"),
-            block("UnderHole", 1.1, INNER, -4.2, -2.5, ROCK, ROCK_BAND)] + \
-        floor_with_hole(1.9, top=-0.6, left=-0.4, depth=3.6, color=ROCK, band=ROCK_BAND) + \
-        walls(color=ROCK, band=ROCK_BAND) + dirt_row(1.9, -0.85, 3) + [
-            wind("wind", -0.95, -1.7, 2.6, 1.0, "up"),
-            gem("gem0", -1.05, 0.0), gem("gem1", 0.4, 0.3)]
-    regular("G4", "Under ground: bomb the dirt out of the hole, then the updraft throws the "
-            "puppet up onto the ledge.", [(-0.95, BOTTOM)], (1.9, -0.6), kids,
-            gems=["gem0", "gem1"], env="Dig", second="bomb", sucking=True)
-
-
-def G5():
-    """Two puppets in space and two solar winds: each floats on its own high ledge; a wind
-    under each blows towards the middle, where the sucking hole waits. Hang the weight on each
-    to sink it off its ledge into its wind. Another way: pull each off its ledge's inner end,
-    and the wind takes it as it drifts down."""
-    kids = floor_with_hole(0.0, color=SLATE, band=SLATE_BAND) + walls(color=SLATE, band=SLATE_BAND) + [
-        block("LedgeL", -INNER, -1.5, 1.0, 1.4, SLATE, SLATE_BAND, tag="Untagged"),
-        block("LedgeR", 1.5, INNER, 1.6, 2.0, SLATE, SLATE_BAND, tag="Untagged"),
-        wind("windL", -1.5, -0.6, 2.6, 1.0, "right"),
-        wind("windR", 1.5, 0.2, 2.6, 1.0, "left"),
-        gem("gem0", -1.8, -0.6), gem("gem1", 1.8, 0.2)]
-    regular("G5", "Two puppets in space: weigh each off its ledge, and its solar wind blows it "
-            "to the hole in the middle.", [(-2.1, 1.4), (2.1, 2.0)], (0.0, BOTTOM), kids,
-            gems=["gem0", "gem1"], env="Space", gravity=-1.5, second="weight", sucking=True)
+            block("Ceiling", -INNER, INNER, 0.2, 0.6, ROCK, ROCK_BAND, tag="Untagged"),
+            block("UnderHole", 0.2, 1.8, -4.2, -3.4, ROCK, ROCK_BAND)] + \
+        floor_with_hole(1.0, top=-1.5, left=-0.4, depth=2.7, color=ROCK, band=ROCK_BAND) + \
+        walls(color=ROCK, band=ROCK_BAND) + dirt_row(1.0, -1.75, 3) + [
+            wind("wind", -0.95, -2.1, 1.8, 1.0, "up"),
+            gem("gem0", -1.1, -0.8), gem("gem1", 0.3, -0.7)]
+    regular("G4", "Under ground in a heavy world: bomb the dirt out of the hole, then the updraft "
+            "throws the puppet up onto the ledge.", [(-2.2, BOTTOM)], (1.0, -1.5), kids,
+            gems=["gem0", "gem1"], env="Dig", second="bomb", gravity=-14.0, sucking=True)
 
 
 def G6():
@@ -140,21 +124,6 @@ def G6():
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
-def G8():
-    """Two puppets under ground: the first stands on a dirt shelf over a button; bomb the shelf,
-    it drops onto the button and the door rises for the second, who is pulled through into the
-    hole; then the first is pulled off the button after it."""
-    kids = floor_with_hole(1.3, color=ROCK, band=ROCK_BAND) + walls(color=ROCK, band=ROCK_BAND) + [
-        place("Button", "button", -1.7, BOTTOM),
-        place("DoorSlide", "door", 0.2, -1.7, overrides=E.door_of("button", None)),
-        block("Roof", -0.05, INNER, -0.4, 0.0, ROCK, ROCK_BAND, tag="Untagged"),
-        block("LedgeL", -INNER, -2.5, -0.8, -0.4, ROCK, ROCK_BAND, tag="Untagged"),
-        gem("gem0", -0.8, -2.4), gem("gem1", 1.3, -1.2)] + dirt_row(-1.7, -0.6, 3)
-    regular("G8", "Two puppets under ground: bomb the shelf, the first drops onto the button and "
-            "the door rises for the second.", [(-1.7, -0.35), (2.2, BOTTOM)], (1.3, BOTTOM), kids,
-            gems=["gem0", "gem1"], env="Dig", second="bomb", sucking=True)
-
-
 # ---------------------------------------------------------------- bonus levels
 
 def B10():
@@ -172,7 +141,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G5, G6, G8, B10]
+LEVELS = [G1, G2, G3, G4, G6, B10]
 
 
 def main():
