@@ -107,7 +107,7 @@ def G4():
             gems=["gem0", "gem1"], env="Dig", second="bomb", gravity=-14.0, sucking=True)
 
 
-def G6():
+def G5():
     """Under water, two currents: along the sea bed one runs away from the hole, above it another
     runs towards it. An up balloon lifts the puppet out of the lower current into the upper one,
     which carries it along under the roof to the coral beam over the hole; the beam bursts the
@@ -119,7 +119,7 @@ def G6():
         block("Roof", -INNER, 0.3, -0.8, -0.4, REEF, REEF_BAND, tag="Untagged"),
         block("Beam", 0.3, INNER, -0.8, -0.4, E.FLOOR, E.FLOOR_BAND, tag="wall"),
         gem("gem0", -1.3, -1.4), gem("gem1", 0.6, -1.6)]
-    regular("G6", "Under water: lift the puppet out of the current along the sea bed into the one "
+    regular("G5", "Under water: lift the puppet out of the current along the sea bed into the one "
             "above; the beam bursts the balloon over the hole.", [(-2.2, BOTTOM)], (1.9, BOTTOM),
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
@@ -141,7 +141,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G6, B10]
+LEVELS = [G1, G2, G3, G4, G5, B10]
 
 
 def main():
