@@ -124,6 +124,25 @@ def G5():
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
+def G6():
+    """Two puppets under water, the first floats up to hold the door open for the second: an up
+    balloon lifts the first into the button under the roof, and the door rises; the second is
+    pulled left through it into the hole. Then a right pull drags the first along under the
+    roof until the spikes over the hole burst its balloon, and it sinks in after the second."""
+    kids = floor_with_hole(0.0, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+        block("Roof", -INNER, -1.2, -0.2, 0.2, REEF, REEF_BAND, tag="Untagged"),
+        place("Button", "button", -2.0, -0.2, rotation=[0, 0, 180]),
+        # Set higher over the hole, so only the up balloon dragged along the roof reaches them.
+        block("RoofHigh", -1.2, 1.15, 0.2, 0.6, REEF, REEF_BAND, tag="Untagged"),
+        place("Spikes", "spikes", 0.0, 0.2, rotation=[0, 0, 180]),
+        place("DoorSlide", "door", 1.4, -1.7, overrides=E.door_of("button", None)),
+        block("RoofR", 1.65, INNER, -0.4, 0.0, REEF, REEF_BAND, tag="Untagged"),
+        gem("gem0", -2.0, -1.6), gem("gem1", 0.9, -2.3)]
+    regular("G6", "Two puppets under water: float the first up into the button under the roof; "
+            "the door rises for the second.", [(-2.0, BOTTOM), (2.2, BOTTOM)], (0.0, BOTTOM),
+            kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B10():
@@ -141,7 +160,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G5, B10]
+LEVELS = [G1, G2, G3, G4, G5, G6, B10]
 
 
 def main():
