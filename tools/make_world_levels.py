@@ -47,7 +47,7 @@ def G1():
     """Space and a solar wind: the puppet floats on a ledge; a wind under it blows to the right,
     over the hole. Hang the weight on the puppet and pull it right off the ledge: it sinks into
     the wind, which carries it over to the sucking hole. Another way: the weight alone, hung on
-    the hand that reaches past the ledge's end, slowly tips the puppet off into the wind."""
+    the hand that reaches past the ledge's end, tips the puppet off into the wind."""
     kids = floor_with_hole(1.1, color=SLATE, band=SLATE_BAND) + walls(color=SLATE, band=SLATE_BAND) + [
         block("Ledge", -INNER, -1.2, -0.9, -0.5, SLATE, SLATE_BAND, tag="Untagged"),
         wind("wind", -0.7, -2.0, 3.6, 1.0, "right"),
@@ -111,8 +111,8 @@ def G5():
     """Under water, two currents: along the sea bed one runs away from the hole, above it another
     runs towards it. An up balloon lifts the puppet out of the lower current into the upper one,
     which carries it along under the roof to the coral beam over the hole; the beam bursts the
-    balloon and the puppet sinks into the hole. Another way: up, then a right pull across under
-    the roof, which is slower."""
+    balloon and the puppet sinks into the hole. Another way: the up balloon, then a right pull
+    under the roof. Right pulls along the sea bed lose against its current."""
     kids = floor_with_hole(1.9, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
         wind("bedCurrent", -0.4, -2.6, 2.6, 0.8, "left"),
         wind("topCurrent", -1.1, -1.5, 3.2, 1.0, "right"),
