@@ -25,8 +25,8 @@ ROCK, ROCK_BAND = "#B08A6A", "#8C6A4F"
 def wind(ident, x, y, length, width, blows="right"):
     """A wind zone centred on (x, y), `length` along the way it blows and `width` across it."""
     turn = {"up": None, "right": [0, 0, -90], "left": [0, 0, 90], "down": [0, 0, 180]}[blows]
-    return place("WindZone", ident, x, y, rotation=turn,
-                 overrides=[{"transform": {"scale": [round(width / 2.0, 3), round(length / 4.0, 3), 1]}}])
+    scale = [round(width / 2.0, 3), round(length / 4.0, 3), 1]
+    return place("WindZone", ident, x, y, rotation=turn, overrides=[{"transform": {"scale": scale}}])
 
 
 def shelf_with_button(x0, x1, bx, top, color=SAND, band=SAND_BAND, ident="button"):
@@ -48,13 +48,14 @@ def G1():
     over the hole. Hang the weight on the puppet and pull it right off the ledge: it sinks into
     the wind, which carries it over to the sucking hole. Another way: the weight alone, hung on
     the hand that reaches past the ledge's end, tips the puppet off into the wind."""
-    kids = floor_with_hole(1.1, color=SLATE, band=SLATE_BAND) + walls(color=SLATE, band=SLATE_BAND) + [
+    kids = floor_with_hole(1.1, color=SLATE, band=SLATE_BAND) + \
+        walls(color=SLATE, band=SLATE_BAND) + [
         block("Ledge", -INNER, -1.2, -0.9, -0.5, SLATE, SLATE_BAND, tag="Untagged"),
         wind("wind", -0.7, -2.0, 3.6, 1.0, "right"),
         gem("gem0", -0.7, -0.6), gem("gem1", 0.5, -1.4)]
     regular("G1", "Space: weigh the puppet down and pull it off its ledge; the solar wind "
-            "carries it over to the hole.", [(-1.5, -0.5)], (1.1, BOTTOM), kids, gems=["gem0", "gem1"],
-            env="Space", gravity=-1.5, second="weight", sucking=True)
+            "carries it over to the hole.", [(-1.5, -0.5)], (1.1, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Space", gravity=-1.5, second="weight", sucking=True)
 
 
 def G2():
