@@ -26,7 +26,8 @@ def wind(ident, x, y, length, width, blows="right"):
     """A wind zone centred on (x, y), `length` along the way it blows and `width` across it."""
     turn = {"up": None, "right": [0, 0, -90], "left": [0, 0, 90], "down": [0, 0, 180]}[blows]
     scale = [round(width / 2.0, 3), round(length / 4.0, 3), 1]
-    return place("WindZone", ident, x, y, rotation=turn, overrides=[{"transform": {"scale": scale}}])
+    return place("WindZone", ident, x, y, rotation=turn,
+                 overrides=[{"transform": {"scale": scale}}])
 
 
 def shelf_with_button(x0, x1, bx, top, color=SAND, band=SAND_BAND, ident="button"):
