@@ -79,17 +79,18 @@ def G2():
 
 
 def G3():
-    """A heavy world (gravity -16) and an updraft: no balloon lifts the puppet over the wall
-    here, but a right pull takes it into the updraft at the wall's foot, which throws it up;
-    the same pull carries it on over the wall into the hole."""
+    """A heavy world (gravity -16) and an updraft under a low ceiling that does not burst
+    balloons: up balloons only hang the puppet under it, but a right pull takes the puppet into
+    the updraft at the wall's foot, which throws it up; the same pull carries it on over the
+    wall into the hole."""
     kids = floor_with_hole(0.9) + walls() + [
         block("Wall", -0.6, -0.1, -3.0, -1.4, E.FLOOR, E.FLOOR_BAND),
         block("Ceiling", -INNER, INNER, 0.1, 0.5, SAND, SAND_BAND, tag="Untagged"),
         wind("wind", -1.2, -2.0, 2.0, 1.0, "up"),
         gem("gem0", -1.2, -0.6), gem("gem1", 0.4, -1.0)]
-    regular("G3", "A heavy world: balloons barely lift the puppet; the updraft at the wall's foot "
-            "throws it over.", [(-2.2, BOTTOM)], (0.9, BOTTOM), kids, gems=["gem0", "gem1"],
-            gravity=-16.0, sucking=True)
+    regular("G3", "A heavy world: up balloons only hang the puppet under the ceiling; the updraft "
+            "at the wall's foot throws it over.", [(-2.2, BOTTOM)], (0.9, BOTTOM), kids,
+            gems=["gem0", "gem1"], gravity=-16.0, sucking=True)
 
 
 def G4():
@@ -157,7 +158,7 @@ def B10():
     kids = shaft(0.9, REEF, REEF_BAND, MINT, MINT_BAND) + \
         [perch(-SHAFT, -0.5, top=top, color=REEF, band=REEF_BAND),
          wind("current", -0.3, -0.6, 2.8, 1.0, "right")] + gems_at(points)
-    bonus("B10", "Bonus under water: a right pull off the low perch, and the current sweeps the "
+    bonus("B10", "Bonus under water: right pulls off the low perch, and the current sweeps the "
           "puppet over to the hole.", (-1.0, top), (0.9, BOTTOM), kids,
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
