@@ -684,15 +684,20 @@ void PhysicsWorld::RebuildStructure() {
     }
     // Poses go back to transforms parents first, so a child body's world pose is not moved
     // again by its parent's.
-    for (Rigidbody* rb : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyState& bs = *bodies_[i]->state_;
         int d = 0;
-        for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++d;
-        rb->state_->depth = d;
+        for (Transform* t = bodies_[i]->transform()->parent(); t; t = t->parent()) ++d;
+        bs.depth = d;
+        bs.order = static_cast<int>(i);
     }
-    writeOrder_ = bodies_;
-    std::stable_sort(
-        writeOrder_.begin(), writeOrder_.end(),
-        [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
+    // Registration order among equals, without the buffer a stable sort allocates: a rebuild can
+    // come in any frame (a balloon's body joins the world).
+    writeOrder_.assign(bodies_.begin(), bodies_.end());
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const Rigidbody* a, const Rigidbody* b) {
+        const BodyState &x = *a->state_, &y = *b->state_;
+        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+    });
     structureDirty_ = false;
 }
 

@@ -57,7 +57,8 @@ struct BodyState {
     btTransform comOffset =
         btTransform::getIdentity();  ///< centre-of-mass frame in the transform frame
     btVector3 localInertia{1, 1, 1};
-    int depth = 0;
+    int depth = 0;  ///< transform parents above it
+    int order = 0;  ///< place among the registered bodies
     uint64_t seenVersion = 0;
     bool dirty = true;
     // applied settings
