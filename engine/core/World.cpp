@@ -259,11 +259,14 @@ void ConstructionScope::Finish() {
     std::vector<GameObject*> built;
     built.swap(w.constructed);
     if (templates) return;
+    // A scene holds thousands of objects: their parents are looked up in a sorted copy.
+    std::vector<GameObject*> sorted(built);
+    std::sort(sorted.begin(), sorted.end());
     for (GameObject* o : built) {
         if (!Alive(o) || o->activeInHierarchy()) continue;
         Transform* p = o->transform()->parent();
         // Construction roots: wake those whose parent is already live and active (or none).
-        bool parentBuilt = p && std::find(built.begin(), built.end(), p->gameObject()) != built.end();
+        bool parentBuilt = p && std::binary_search(sorted.begin(), sorted.end(), p->gameObject());
         if (parentBuilt) continue;
         if (!p || p->gameObject()->activeInHierarchy()) WorldAccess::Activate(o);
     }
