@@ -1,9 +1,11 @@
 // Each level's solution replayed headless from the level's start to its win, the way the game
 // runs it: game seconds per wall second (realtime_factor) against raw Bullet stepping the same
 // level's bodies, joints and substeps for as many steps (physics_bound_factor, the ceiling), and
-// the heap allocations of the steady frames while balloons are alive. Frames that make, pop or
-// destroy a balloon are left out, as are the frame after one is made (its body joins the physics
-// world at the next step) and the frames of a finger on the screen (the aim of the next one).
+// the heap allocations of the steady frames while balloons are alive; physics_share is the part
+// of the game's frame time spent in its physics stages (the steps and the reports they send).
+// Frames that make, pop or destroy a balloon are left out, as are the frame after one is made (its
+// body joins the physics world at the next step) and the frames of a finger on the screen (the aim
+// of the next one).
 //
 // Run from anywhere: bench_level_replay [level names...] (all levels without). Each level is
 // replayed five times and its fastest round kept, so a busy machine disturbs the figures less.
@@ -46,7 +48,12 @@ struct Round {
     long rawSteps = 0;
     long steps = 0;
     long steadyFrames = 0, steadyAllocs = 0, maxSteadyAllocs = 0;
+    double physicsSeconds = 0;  ///< of the physics stages (the steps and their reports)
 };
+
+/// The physics stages' time within the game's frames, from hooks around them.
+Clock::time_point gPhysicsStart;
+double gPhysicsSeconds = 0;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -75,8 +82,10 @@ bool Replay(const std::string& name, const std::string& scriptPath, long rawStep
         const long before = Bench::Allocations();
         // Only the game's frame counts: this loop's own bookkeeping (object counts) stays out.
         const auto f0 = Clock::now();
+        gPhysicsSeconds = 0;
         World::RunFrame(Time::FrameTicks);
         out.wallSeconds += Seconds(f0);
+        out.physicsSeconds += gPhysicsSeconds;
         const long made = Bench::Allocations() - before;
         ++out.frames;
         if (rawSteps > 0 && !rawTaken && PhysicsDetail::PhysicsWorld::I().world()) {
@@ -118,8 +127,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "level_replay: %s\n", error.c_str());
         return 1;
     }
+    World::AddHook(
+        Stage::PhysicsSimulate, [] { gPhysicsStart = Clock::now(); }, -1000000);
+    World::AddHook(
+        Stage::PhysicsReport, [] { gPhysicsSeconds += Seconds(gPhysicsStart); }, 1000000);
     const std::vector<std::string> solutions = Bench::CatalogueSolutions(UPFLOAT_SOURCE_ASSETS);
-    double totalGame = 0, totalWall = 0, totalRawWall = 0, totalRawGame = 0;
+    double totalGame = 0, totalWall = 0, totalPhysics = 0, totalRawWall = 0, totalRawGame = 0;
     long steadyFrames = 0, steadyAllocs = 0, maxAllocs = 0;
     double slowestRatio = 1e9;
     std::string slowest;
@@ -151,13 +164,15 @@ int main(int argc, char** argv) {
         const double y = rawGame / best.rawWallSeconds;
         std::printf(
             "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
-            "realtime_ratio %.3f "
+            "realtime_ratio %.3f physics_share %.2f "
             "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons)\n",
             name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, x / y,
+            best.physicsSeconds / best.wallSeconds,
             best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
             best.maxSteadyAllocs, best.steadyFrames);
         totalGame += best.gameSeconds;
         totalWall += best.wallSeconds;
+        totalPhysics += best.physicsSeconds;
         totalRawGame += rawGame;
         totalRawWall += best.rawWallSeconds;
         steadyFrames += best.steadyFrames;
@@ -170,6 +185,8 @@ int main(int argc, char** argv) {
     }
     std::printf("realtime_factor %.0f\n", totalGame / totalWall);
     std::printf("physics_bound_factor %.0f\n", totalRawGame / totalRawWall);
+    std::printf("physics_share %.2f (of the game's frame time, the steps and their reports)\n",
+                totalPhysics / totalWall);
     std::printf("realtime_ratio %.3f (slowest level %s)\n", slowestRatio, slowest.c_str());
     std::printf("allocs_per_frame %.2f (max %ld, over %ld steady frames with balloons alive)\n",
                 steadyFrames ? static_cast<double>(steadyAllocs) / steadyFrames : 0.0, maxAllocs,
