@@ -228,8 +228,11 @@ TEST_F(LifecycleTest, ComponentEnabledByALaterComponentsStartStartsBeforeItsFirs
     late->label = "late";
     late->enableInStart = early;
     Frames(1);
-    // The starts had passed it when it was enabled: it starts at the next walk of the starts,
-    // still before its first update.
+    // The starts had passed it when it was enabled: it starts at their next walk, still before
+    // its first update.
+    EXPECT_TRUE(Only("Start").empty());
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"late.Update"}));
+    Frames(1);
     const auto& log = ProbeLog();
     const auto start = std::find(log.begin(), log.end(), "early.Start");
     const auto update = std::find(log.begin(), log.end(), "early.Update");
