@@ -75,13 +75,7 @@ def dirt_piece(name, ident, x, y):
                            {"type": "Rigidbody", "mass": 1.0, "isKinematic": True}]}
 
 
-def held_in_plane(prop):
-    """Keeps a prop in the play plane, upright to the camera: squeezed between the wind and a
-    wall it would otherwise slip out towards the camera."""
-    for c in prop["components"]:
-        if c["type"] == "Rigidbody":
-            c["constraints"] = 8 | 16 | 32  # position z, rotation x and y
-    return prop
+held_in_plane = E.held_in_plane
 
 
 def weight_block(name, ident, x, y, size=0.7, mass=4.0):

@@ -49,6 +49,15 @@ def crate(name, ident, x, y, size=0.6, mass=1.0, color=CRATE):
                            {"type": "Rigidbody", "mass": mass, "collisionDetectionMode": "Continuous"}]}
 
 
+def held_in_plane(prop):
+    """Keeps a prop in the play plane, upright to the camera: dropped onto a button or squeezed
+    between the wind and a wall it would otherwise bounce or slip out towards the camera."""
+    for c in prop["components"]:
+        if c["type"] == "Rigidbody":
+            c["constraints"] = 8 | 16 | 32  # position z, rotation x and y
+    return prop
+
+
 def place(template, ident, x, y, rotation=None, overrides=None, name=None):
     obj = {"template": "Prefabs/" + template, "id": ident, "transform": {"position": [x, y, 0]}}
     if name:
@@ -177,20 +186,26 @@ def E1():
 
 
 def E2():
-    """Drawbridge: a crate waits on a high perch over the button on the floor; pulled off, it
-    drops onto it, the bridge swings down over the pit and the puppet crosses into the hole."""
-    # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
+    """Drawbridge: high over the puppet, a crate waits on a perch in a narrow bay; pulled off, it
+    drops down the bay onto the button sunk in its floor, the bridge swings down over the pit and
+    the puppet crosses into the hole."""
     kids = [block("FloorL", -INNER, -0.7, -4.2, -3.0),
             block("Pit", -0.7, 1.1, -4.8, -4.4, MINT, MINT_BAND)] + \
         framed_floor_with_hole(1.9, left=1.1) + framed_walls() + [
-        block("Perch", -INNER, -2.3, -0.9, -0.5, LEDGE, LEDGE_BAND, tag="Untagged"),
-        place("Button", "button", -1.95, -3.0),
-        crate("Crate", "crate", -2.5, -0.2, mass=4.0),
-        place("DoorTurn", "bridge", -0.55, -3.2, overrides=door_of("button", None, "hinge")),
+        block("Bay", -INNER, -1.4, -1.5, -1.1, LEDGE, LEDGE_BAND, tag="Untagged"),
+        block("Perch", -INNER, -2.5, 0.6, 1.0, LEDGE, LEDGE_BAND, tag="Untagged"),
+        # The bay's side stops the crate pulled off the perch over the button.
+        block("Divider", -1.6, -1.4, -1.1, 2.0, LEDGE, LEDGE_BAND, tag="Untagged"),
+        place("Button", "button", -2.2, -1.1),
+        held_in_plane(crate("Crate", "crate", -2.55, 1.3, mass=4.0)),
+        # Hinged under the floor's edge, so the bridge lies flush with the floor once down;
+        # shortened to end at the hole's rim, leaving its mouth open.
+        place("DoorTurn", "bridge", -0.55, -3.2, overrides=door_of("button", None, "hinge") + [
+            {"transform": {"scale": [1, 0.62, 1]}}]),
         gem("gem0", 0.2, -2.3)]
-    level("E2", "Pull the crate off its perch onto the button; the drawbridge swings down over the "
-          "pit.", (-0.95, -3.0, 0), (1.9, -3.0), kids, obstacles=["crate"], gems=["gem0"],
-          sucking=True)
+    level("E2", "Pull the crate off its perch down onto the button; the drawbridge swings down "
+          "over the pit.", (-1.7, -3.0, 0), (1.9, -3.0), kids, obstacles=["crate"],
+          gems=["gem0"], sucking=True)
 
 
 def E3():
