@@ -289,17 +289,20 @@ def E8():
     the floor below; a bridge grows from the ledge's edge across the gap to the hole."""
     grow = door_of("button", None, "grower")
     # Grown, it reaches the hole's rim and no further: it must not lie inside the pit.
-    grow[0]["targetVector"] = [0.46, 1, 1]
-    kids = [block("Ledge", -INNER, -0.4, -4.2, -1.0, MINT, MINT_BAND),
-            block("Floor", -0.4, 0.8, -4.2, -3.0),
-            block("Step", 0.8, INNER, -4.2, -2.9, MINT, MINT_BAND)] + framed_walls() + [
-            place("Button", "button", 0.2, -3.0),
-            crate("Crate", "crate", -1.2, -0.7, mass=4.0),
-            # Its post flush with the ledge's top, so the crate slides over it.
-            place("DoorGrow", "bridge", -0.55, -1.3, overrides=grow),
+    grow[0]["targetVector"] = [0.62, 1, 1]
+    kids = [block("Ledge", -INNER, -0.8, -4.2, -1.0, MINT, MINT_BAND),
+            block("Floor", -0.8, 0.8, -4.2, -3.0),
+            block("Step", 0.8, INNER, -4.2, -3.05, MINT, MINT_BAND)] + framed_walls() + [
+            # At the gap's far side, where the crate's pull holds it.
+            place("Button", "button", 0.25, -3.0),
+            # At the ledges edge: a push tips it straight down.
+            held_in_plane(crate("Crate", "crate", -0.95, -0.7, mass=4.0)),
+            # Its post flush with the ledge's top, so the crate slides over it; the bridge's top
+            # lies level with the hole's mouth, a step down from the ledge.
+            place("DoorGrow", "bridge", -0.95, -1.3, overrides=grow),
             gem("gem0", 0.3, -0.6)]
     level("E8", "Push the crate off the ledge onto the button below; a bridge grows across the "
-          "gap.", (-2.2, -1.0, 0), (1.9, -1.0), kids, obstacles=["crate"], gems=["gem0"],
+          "gap.", (-2.2, -1.0, 0), (1.9, -1.15), kids, obstacles=["crate"], gems=["gem0"],
           sucking=True)
 
 
