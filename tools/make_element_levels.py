@@ -308,14 +308,17 @@ def E8():
 
 def E10():
     """An animated gate: the hole lies to the left behind the gate; the crate is pulled the other
-    way, along the floor onto the button, and the gate lifts and tucks away along its path."""
-    kids = framed_floor_with_hole(-1.9) + framed_walls() + [
-        place("Button", "button", 1.95, -3.0),
-        crate("Crate", "crate", 0.9, -2.7, mass=4.0),
+    way, along the floor onto the button sunk in it by the right wall, and the gate lifts and
+    tucks away along its path."""
+    kids = framed_floor_with_hole(-1.9, right=1.4) + framed_walls() + [
+        block("Pocket", 1.4, INNER, -4.2, -3.56),
+        # Sunk in its pocket: its cap's face lies flush with the floor.
+        place("Button", "button", 2.15, -3.56),
+        crate("Crate", "crate", 1.0, -2.7, mass=4.0),
         place("DoorAnimated", "door", -0.75, -1.7, overrides=door_of("button", None, "gate")),
         gem("gem0", -0.1, -2.3)]
     level("E10", "Pull the crate the other way onto the button; the gate lifts and tucks away.",
-          (0.05, -3.0, 0), (-1.9, -3.0), kids, obstacles=["crate"], gems=["gem0"])
+          (0.0, -3.0, 0), (-1.9, -3.0), kids, obstacles=["crate"], gems=["gem0"])
 
 
 def E9():
