@@ -260,17 +260,19 @@ def on_ramp(obj, x0, y0, angle, along, height):
 
 
 def C9():
-    """Under ground, the bomb and a button: high on the right a crate waits at the top of a ramp,
+    """Under ground, the bomb and a button: high on the right an iron block waits at the top of a ramp,
     held by a dirt plug; bombed free, it slides down onto the button on the shelf below, the door
     rises and the puppet goes left into the hole."""
-    top, foot = (INNER, 1.3), (0.9, 0.1)
+    # Steep enough that iron slides on it; its foot clear of the volume over the button.
+    top, foot = (INNER, 2.3), (1.2, 0.7)
     slope, _, angle = ramp("Ramp", foot[0], foot[1], top[0], top[1])
     along = math.hypot(top[0] - foot[0], top[1] - foot[1])
     kids = floor_with_hole(-1.9) + walls() + [
         slope,
         block("Shelf", -0.2, 1.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", 0.55, -0.5),
-        on_ramp(crate("Crate", "crate", 0, 0, mass=4.0), foot[0], foot[1], angle, along - 0.4, 0.3),
+        # Iron: the blast that frees it does not throw it.
+        on_ramp(weight_block("Crate", "crate", 0, 0, size=0.6), foot[0], foot[1], angle, along - 0.4, 0.3),
         place("DoorSlide", "door", -0.75, -1.7, overrides=E.door_of("button", None)),
         dirt_piece("Dirt0", "dirt0", 0, 0), dirt_piece("Dirt1", "dirt1", 0, 0)]
     # The plug: two dirt pieces on the ramp below the crate, on a dirt plate behind them.
@@ -283,8 +285,8 @@ def C9():
                                 {"type": "MeshRenderer", "mesh": "box", "size": [1.0, 1.4, 0.2],
                                  "material": {"color": DIRT_BACK, "smoothness": 0.05}}]})
     kids.append(gem("gem0", 0.2, -2.3))
-    regular("C9", "Underground: bomb the dirt that holds the crate on its ramp; it slides onto the "
-            "button, and the door rises.", [(1.6, -3.0)], (-1.9, -3.0), kids, obstacles=["crate"],
+    regular("C9", "Underground: bomb the dirt that holds the iron block on its ramp; it slides onto "
+            "the button, and the door rises.", [(1.6, -3.0)], (-1.9, -3.0), kids, obstacles=["crate"],
             gems=["gem0"], second="bomb", env="Dig")
 
 
