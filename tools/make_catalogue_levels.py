@@ -336,15 +336,17 @@ def C12():
 def C13():
     """The weight and a drawbridge: high over the hole, a crate floats weightless above the button
     on a ledge; the weight pulls it down onto it, and the bridge swings down over the pit."""
-    floating = crate("Crate", "crate", 1.9, 2.0, mass=4.0)
+    floating = crate("Crate", "crate", 1.9, 0.6, mass=4.0)
     floating["components"][3]["useGravity"] = False
-    # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
-    bridge = place("DoorTurn", "bridge", -0.55, -3.2, overrides=E.door_of("button", None, "hinge"))
+    # Hinged under the floor's edge, so the bridge lies flush with the floor once down; cut to
+    # end at the hole's rim, leaving its mouth open.
+    bridge = place("DoorTurn", "bridge", -0.55, -3.2, overrides=E.door_of("button", None, "hinge") + [
+        {"transform": {"scale": [1, 0.62, 1]}}])
     kids = [block("FloorL", -INNER, -0.7, -4.2, -3.0),
             block("Pit", -0.7, 1.1, -4.8, -4.4, MINT, MINT_BAND)] + \
         floor_with_hole(1.9, left=1.1) + walls() + [
-            block("Ledge", 0.9, INNER, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged"),
-            place("Button", "button", 1.9, 0.4),
+            block("Ledge", 0.9, INNER, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged"),
+            place("Button", "button", 1.9, -0.8),
             floating, bridge,
             gem("gem0", 0.3, -2.3)]
     regular("C13", "A crate floats over the button high above the hole: hang the weight on it, and "
