@@ -214,6 +214,7 @@ def E3():
     kids = [block("FloorL", -INNER, 0.0, -4.2, -3.0),
             block("StepL", 0.0, 1.1, -4.2, -0.5, MINT, MINT_BAND),
             block("StepR", 2.7, INNER, -4.2, -0.5, MINT, MINT_BAND),
+            block("UnderHole", 1.1, 2.7, -4.2, -2.4, MINT, MINT_BAND),
             block("Ceiling", -INNER, INNER, 1.0, 1.4, LEDGE, LEDGE_BAND, tag="Untagged"),
             place("WindZone", "wind", -0.8, -1.8, overrides=[{"transform": {"scale": [1, 0.6, 1]}}]),
             gem("gem0", -0.8, 0.2)] + framed_walls()
