@@ -79,8 +79,10 @@ std::vector<Engine::Vector3> Section(const Engine::Collider& trigger) {
     const auto* box = dynamic_cast<const Engine::BoxCollider*>(&trigger);
     if (!box) return {t.TransformPoint(trigger.center)};
     const Engine::Vector3 c = box->center, h = box->size * 0.5f;
-    return {t.TransformPoint({c.x - h.x, c.y - h.y, c.z}), t.TransformPoint({c.x + h.x, c.y - h.y, c.z}),
-            t.TransformPoint({c.x - h.x, c.y + h.y, c.z}), t.TransformPoint({c.x + h.x, c.y + h.y, c.z})};
+    return {t.TransformPoint({c.x - h.x, c.y - h.y, c.z}),
+            t.TransformPoint({c.x + h.x, c.y - h.y, c.z}),
+            t.TransformPoint({c.x - h.x, c.y + h.y, c.z}),
+            t.TransformPoint({c.x + h.x, c.y + h.y, c.z})};
 }
 
 std::string Aspect(float aspect) {
@@ -107,12 +109,11 @@ std::optional<HomeView> HomeView::OfScene(float aspect) {
     const Engine::Matrix4x4 lensOnCam =
         camAt->worldToLocalMatrix() * lens->transform()->localToWorldMatrix();
     HomeView view;
-    view.lensToWorld =
-        Engine::Matrix4x4::TRS(rig->home(), rigAt->rotation(), rigAt->lossyScale()) *
-        Engine::Matrix4x4::TRS({local.x, local.y, CamManager::DistanceFor(aspect)},
-                               Engine::Quaternion::Euler(CamManager::HomeTilt, 0, 0),
-                               camAt->localScale()) *
-        lensOnCam;
+    view.lensToWorld = Engine::Matrix4x4::TRS(rig->home(), rigAt->rotation(), rigAt->lossyScale()) *
+                       Engine::Matrix4x4::TRS({local.x, local.y, CamManager::DistanceFor(aspect)},
+                                              Engine::Quaternion::Euler(CamManager::HomeTilt, 0, 0),
+                                              camAt->localScale()) *
+                       lensOnCam;
     view.worldToLens = view.lensToWorld.inverse();
     view.halfWidthPerDepth = std::tan(lens->fieldOfView * Engine::Mathf::Deg2Rad * 0.5f) * aspect;
     view.nearClip = lens->nearClipPlane;
@@ -167,7 +168,8 @@ std::vector<std::string> LevelContentCheck::Faults(const std::string& path, cons
         out.push_back("a two-character level without LevelData.player1StartPos");
     if (view)
         for (const Engine::Transform* start :
-             {level->player0StartPos.Get(), level->isTwoPlayer ? level->player1StartPos.Get() : nullptr})
+             {level->player0StartPos.Get(),
+              level->isTwoPlayer ? level->player1StartPos.Get() : nullptr})
             if (float left, right; start && !view->Sees(start->position(), left, right))
                 out.push_back("the start point " + Named(*start->gameObject(), *root) + " at " +
                               Point(start->position()) + " lies outside the home view (a " +

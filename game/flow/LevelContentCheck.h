@@ -15,8 +15,8 @@ struct HomeView {
 
     Engine::Matrix4x4 lensToWorld;  ///< the lens's space (looking along +z) to world
     Engine::Matrix4x4 worldToLens;
-    float halfWidthPerDepth = 0;    ///< half the width seen, per metre of depth
-    float nearClip = 0;             ///< m
+    float halfWidthPerDepth = 0;  ///< half the width seen, per metre of depth
+    float nearClip = 0;           ///< m
 
     /// The home view of the scene's main camera and the rig it stands on, on a screen of
     /// `aspect` (width / height); none without a main camera under a CamManager.
@@ -36,6 +36,5 @@ public:
     /// below boundsMax) that holds the start points, the hole and every body of the level. With
     /// a `view`, the start points and the hole's "Finish" trigger (its section in the play
     /// plane) lie within its width: a regular level is played from the home view.
-    static std::vector<std::string> Faults(const std::string& path,
-                                           const HomeView* view = nullptr);
+    static std::vector<std::string> Faults(const std::string& path, const HomeView* view = nullptr);
 };

@@ -131,10 +131,10 @@ TEST_F(LevelContentCheckTest, TheStartsAndTheHolesTriggerMustLieWithinTheHomeVie
         const char* says;
     };
     const Case cases[] = {
-        // The trigger, 1 m wide, reaches x 3.1 at y -1.05.
+        // The trigger, 1 m wide, reaches x 3.1.
         {"HoleAtTheEdge", R"("position": [2, -1, 0])", R"("position": [2.6, -1, 0])",
-         "the hole's \"Finish\" trigger reaches (3.10, -1.55, 0.00), outside the home view (a "
-         "1:2.5 screen shows x -2.7"},
+         "the hole's \"Finish\" trigger reaches (3.10, -1.50, 0.00), outside the home view (a "
+         "1:2.5 screen shows x -2.79..2.79 there)"},
         {"StartAtTheEdge", R"("position": [-2, 0, 0])", R"("position": [-2.9, 0, 0])",
          "the start point Start0 at (-2.90, 0.00, 0.00) lies outside the home view"},
     };
@@ -172,8 +172,11 @@ TEST_F(HomeViewTest, SeesAsMuchOfTheLevelAsTheCameraShowsAtHomeOnAScreenOfThatSh
         const std::optional<HomeView> view =
             HomeView::OfScene(static_cast<float>(s.w) / static_cast<float>(s.h));
         ASSERT_TRUE(view);
-        for (const Engine::Vector3 p : {Engine::Vector3{2.7f, -3.0f, 0}, {-2.9f, -4.5f, 0},
-                                        {2.8f, 3.0f, -0.8f}, {0, 6, 0}, {-3.4f, -3.0f, 0}}) {
+        for (const Engine::Vector3 p : {Engine::Vector3{2.7f, -3.0f, 0},
+                                        {-2.9f, -4.5f, 0},
+                                        {2.8f, 3.0f, -0.8f},
+                                        {0, 6, 0},
+                                        {-3.4f, -3.0f, 0}}) {
             SCOPED_TRACE(p.x);
             float left = 0, right = 0;
             const float seen = lens->WorldToViewportPoint(p).x;
