@@ -172,13 +172,14 @@ def F6():
     """Two ways through a dirt wall: the bomb set off in the middle of the dirt column clears a
     way for a right pull into the hole (the solution); set off low behind the puppet instead, it
     flings the puppet over the column, and the sucking hole catches it."""
-    kids = floor_with_hole(1.6) + walls() + [
+    kids = floor_with_hole(1.2) + walls() + [
         block("Ceiling", -INNER, INNER, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
-        plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7)] + \
-        dirt_stack("dirt", 0.0, -3.0, 4) + [
-        gem("gem0", -1.2, -1.6), gem("gem1", 0.7, -2.4)]
+        plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7),
+        pane(-INNER, INNER, -3.0, 1.6)] + \
+        dirt_stack("dirt", 0.0, -3.0, 3) + [
+        gem("gem0", -1.2, -1.6), gem("gem1", 0.4, -2.4)]
     regular("F6", "Under ground a dirt column walls off the hole: blast through it, or blast the "
-            "puppet over it.", [(-1.9, -3.0)], (1.6, -3.0), kids, gems=["gem0", "gem1"],
+            "puppet over it.", [(-2.2, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
             second="bomb", env="Dig", sucking=True)
 
 
