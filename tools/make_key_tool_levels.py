@@ -125,6 +125,7 @@ def F3():
         place("Button", "button", -0.9, -1.06),
         crate("Crate", "crate", -2.35, -2.7, mass=2.0),
         plate("DirtWall", -INNER, -1.7, -3.0, -1.2, z=0.5),
+        pane(-INNER, INNER, -3.0, 1.8),
         place("DoorSlide", "door", 0.8, -1.7, overrides=door_of("button", None)),
         block("Ceiling", -INNER, INNER, 1.8, 2.2, SAND, SAND_BAND, tag="Untagged"),
         gem("gem0", 1.5, -2.2)]
@@ -186,16 +187,18 @@ def F6():
 # ---------------------------------------------------------------- bonus levels
 
 def B8():
-    """Under ground, two dirt plugs one below the other across the shaft: bomb each as the bonus
-    character comes to rest on it, down the gems into the hole."""
-    points = [(0.7, 1.3), (0.7, 0.4), (-0.6, -0.5), (-0.6, -1.4), (-0.6, -2.3), (0.2, -1.4)]
-    kids = shaft(-0.6) + [perch(-SHAFT, 0.1, top=PERCH),
-                          block("ShelfL", -SHAFT, -0.1, 0.0, 0.4, SAND, SAND_BAND, tag="Untagged")] + \
-        dirt_run("upper", -0.1, 0.2, 3, plate_height=0.8) + \
-        [block("ShelfR", 0.4, SHAFT, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged")] + \
-        dirt_run("lower", -SHAFT, -1.0, 4, plate_height=0.8) + gems_at(points)
-    bonus("B8", "Bonus under ground: bomb the two dirt plugs one after the other.", (-0.8, PERCH),
-          (-0.6, BOTTOM), kids, gems=gem_names(len(points)), env="Dig", second="bomb")
+    """Under ground, two dirt plugs one below the other: bomb each as the bonus character comes
+    to rest on it, down the gems into the hole."""
+    points = [(0.9, 1.3), (0.9, 0.9), (0.9, -0.2), (0.9, -0.7), (0.9, -2.1), (0.9, -2.7),
+              (0.3, -1.0), (1.4, -1.0)]
+    kids = shaft(0.9) + [perch(-SHAFT, 0.3, top=PERCH),
+                         block("ShelfL", -SHAFT, 0.05, 0.1, 0.5, SAND, SAND_BAND, tag="Untagged"),
+                         block("ShelfL2", -SHAFT, 0.05, -1.7, -1.3, SAND, SAND_BAND, tag="Untagged")] + \
+        dirt_run("upper", 0.125, 0.3, 3, plate_height=0.8) + \
+        dirt_run("lower", 0.125, -1.5, 3, plate_height=0.8) + [pane(-SHAFT, SHAFT, BOTTOM, 3.0)] + \
+        gems_at(points)
+    bonus("B8", "Bonus under ground: bomb the two dirt plugs one after the other.", (-0.1, PERCH),
+          (0.9, BOTTOM), kids, gems=gem_names(len(points)), env="Dig", second="bomb")
 
 
 def B9():
