@@ -202,14 +202,17 @@ def B8():
 
 
 def B9():
-    """The bomb flings the bonus character off its perch across the shaft, through an arc of
-    gems into the hole on the far side."""
-    points = [(-0.4, 2.2), (0.2, 2.4), (0.8, 2.0), (1.0, 1.0), (1.0, 0.0), (1.0, -1.0), (1.0, -2.0)]
-    kids = shaft(0.9, floor=MINT, floor_band=MINT_BAND) + \
-        [perch(-SHAFT, -0.4, top=PERCH), plate("DirtWall", -SHAFT, -0.4, PERCH, PERCH + 1.2, z=0.3)] + \
+    """A lid covers the hole at the foot of the shaft: tap the grenade beside it, then drop off
+    the perch down the gems."""
+    points = [(0.9, 1.2), (0.9, 0.4), (1.0, -0.4), (1.0, -1.2), (0.9, -2.0), (0.5, -0.8),
+              (1.4, -0.8)]
+    kids = shaft(0.9, floor=MINT, floor_band=MINT_BAND) + [perch(-SHAFT, 0.3, top=PERCH),
+                                                          lid(0.9, -2.7, width=1.8),
+                                                          place("Grenade", "grenade", -0.9, -2.64)] + \
         gems_at(points)
-    bonus("B9", "Bonus: the bomb flings the character across the shaft through the gems.",
-          (-1.0, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)), second="bomb")
+    bonus("B9", "Bonus: tap the grenade to blow the lid off the hole, then drop down the gems.",
+          (-0.1, PERCH), (0.9, BOTTOM), kids, obstacles=["lid", "grenade"],
+          gems=gem_names(len(points)))
 
 
 LEVELS = [F1, F2, F3, F4, F5, F6, B8, B9]
