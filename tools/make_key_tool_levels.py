@@ -16,7 +16,7 @@ bomb to go off has a plate behind it.
 from make_catalogue_levels import (DIRT, DIRT_BACK, INNER, SAND, SAND_BAND, SLATE, SLATE_BAND,
                                    MINT, MINT_BAND, BOTTOM, PERCH, SHAFT, bonus, dirt_piece,
                                    floor_with_hole, gem_names, gems_at, perch, regular, shaft,
-                                   walls, weight_block)
+                                   held_in_plane, walls, weight_block)
 from make_element_levels import FLOOR, FLOOR_BAND, block, crate, door_of, gem, place
 
 
@@ -114,41 +114,37 @@ def F2():
 
 
 def F3():
-    """The bomb throws a crate up onto the button: set off low beside the crate on the dirt
-    plate, it lobs the crate onto the shelf, the button set in it holds the door open, and the
-    puppet is pulled through."""
-    kids = floor_with_hole(0.95) + walls() + [
-        block("Lip", -2.0, -1.65, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("Shelf", -0.15, 0.4, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("Stop", 0.1, 0.4, -0.5, 0.3, SAND, SAND_BAND, tag="Untagged"),
-        # Set into the shelf: the cap's face lies flush with the shelf's top.
-        place("Button", "button", -0.9, -1.06),
-        crate("Crate", "crate", -2.35, -2.7, mass=2.0),
-        plate("DirtWall", -INNER, -1.7, -3.0, -1.2, z=0.5),
-        pane(-INNER, INNER, -3.0, 1.8),
-        place("DoorSlide", "door", 0.8, -1.7, overrides=door_of("button", None)),
-        block("Ceiling", -INNER, INNER, 1.8, 2.2, SAND, SAND_BAND, tag="Untagged"),
-        gem("gem0", 1.5, -2.2)]
-    regular("F3", "Blast the crate up onto the button in the shelf: the door rises, and the "
-            "puppet goes through.", [(-0.6, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
-            gems=["gem0"], second="bomb")
+    """The weight holds the button down against the wind: an updraft keeps a crate floating
+    under its cap above the button; the weight drags it down onto the button and keeps it there,
+    the door rises, and the puppet is pulled through."""
+    kids = floor_with_hole(1.8) + walls() + [
+        block("Cap", -INNER, -1.2, 0.2, 0.6, SAND, SAND_BAND, tag="Untagged"),
+        block("Divider", -1.4, -1.2, -1.6, 0.2, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", -2.1, -3.0),
+        held_in_plane(crate("Crate", "crate", -2.1, -0.2, mass=1.0)),
+        # Clear of the button: the cap's trigger would count the wind's volume as a load.
+        updraft("wind", -2.1, -0.7, 1.2, 1.8),
+        place("DoorSlide", "door", 0.6, -1.7, overrides=door_of("button", None)),
+        gem("gem0", 1.0, -2.5)]
+    regular("F3", "The wind holds the crate up off the button: hang the weight on it to press "
+            "the button, and the door rises.", [(-0.4, -3.0)], (1.8, -3.0), kids,
+            obstacles=["crate"], gems=["gem0"], second="weight")
 
 
 def F4():
-    """Under ground, two dirt floors: the bomb opens the one under the puppet, it drops onto the
-    lower one, and the second blast, set off on its far side, clears it and throws the puppet
-    towards the hole."""
-    kids = floor_with_hole(1.6) + walls() + [
-        block("ShelfL", -INNER, -1.8, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged"),
-        block("ShelfR", -0.3, INNER, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged")] + \
-        dirt_run("upper", -1.8, 0.0, 3, plate_height=0.8) + [
-        block("StepL", -INNER, -1.3, -1.9, -1.5, SAND, SAND_BAND, tag="Untagged"),
-        block("StepR", 0.2, 0.5, -1.9, -1.5, SAND, SAND_BAND, tag="Untagged")] + \
-        dirt_run("lower", -1.3, -1.7, 3, plate_height=0.8) + [
-        gem("gem0", -1.05, -0.8), gem("gem1", 0.6, -2.5)]
-    regular("F4", "Under ground: bomb through two dirt floors, one after the other, down to the "
-            "hole.", [(-1.05, 0.25)], (1.6, -3.0), kids, gems=["gem0", "gem1"], second="bomb",
-            env="Dig", sucking=True)
+    """Two puppets and two blasts: one stands on a dirt floor over the hole, the other behind a
+    dirt column; bomb the floor to drop the first in, the column to let the second be pulled
+    through."""
+    kids = floor_with_hole(1.4) + walls() + [
+        block("Ledge", 2.2, INNER, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
+        block("LedgeL", -0.1, 0.6, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
+        pane(-INNER, INNER, -3.0, 1.6)] + \
+        dirt_run("floor", 0.6, -0.8, 3, plate_height=0.8) + \
+        dirt_stack("column", -0.6, -3.0, 3) + [
+        gem("gem0", 1.4, -1.8), gem("gem1", 0.1, -2.4)]
+    regular("F4", "Two puppets: bomb the dirt floor under one and the dirt column before the "
+            "other, and both drop into the hole.", [(-2.1, -3.0), (1.35, -0.55)], (1.4, -3.0),
+            kids, gems=["gem0", "gem1"], second="bomb", env="Dig", sucking=True)
 
 
 def F5():
