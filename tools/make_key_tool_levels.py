@@ -140,10 +140,10 @@ def F4():
         block("LedgeL", -0.1, 0.6, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
         pane(-INNER, INNER, -3.0, 1.6)] + \
         dirt_run("floor", 0.6, -0.8, 3, plate_height=0.8) + \
-        dirt_stack("column", -0.6, -3.0, 3) + [
-        gem("gem0", 1.4, -1.8), gem("gem1", 0.1, -2.4)]
+        dirt_stack("column", -0.1, -3.0, 3) + [
+        gem("gem0", 1.4, -1.8), gem("gem1", 0.4, -2.6)]
     regular("F4", "Two puppets: bomb the dirt floor under one and the dirt column before the "
-            "other, and both drop into the hole.", [(-2.1, -3.0), (1.35, -0.55)], (1.4, -3.0),
+            "other, and both drop into the hole.", [(-2.3, -3.0), (1.35, -0.55)], (1.4, -3.0),
             kids, gems=["gem0", "gem1"], second="bomb", env="Dig", sucking=True)
 
 
