@@ -180,6 +180,21 @@ def F6():
             second="bomb", env="Dig", sucking=True)
 
 
+def F7():
+    """Under water the bomb lifts: the hole waits on a step too high to climb; a right balloon
+    holds the puppet against the step's face, the bomb set off at its feet kicks it up in the
+    slow water, and the balloon carries it over the edge into the hole."""
+    kids = [block("FloorL", -INNER, 0.0, -4.2, -3.0)] + walls() + \
+        floor_with_hole(1.6, top=-1.0, left=0.0, depth=3.2, color=MINT, band=MINT_BAND) + [
+            block("Ceiling", -INNER, INNER, 1.0, 1.4, SAND, SAND_BAND, tag="Untagged"),
+            plate("DirtWall", -INNER, 0.0, -3.0, -1.2, z=0.22),
+            pane(-INNER, INNER, -3.0, 1.0),
+            gem("gem0", -0.7, -0.2), gem("gem1", 0.7, -0.3)]
+    regular("F7", "Under water: hold the puppet against the high step with a right balloon, and "
+            "the bomb kicks it up and over.", [(-0.7, -3.0)], (1.6, -1.0), kids, gems=["gem0", "gem1"],
+            env="Water", gravity=-4.0, second="bomb", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B8():
@@ -211,7 +226,7 @@ def B9():
           gems=gem_names(len(points)))
 
 
-LEVELS = [F1, F2, F3, F4, F5, F6, B8, B9]
+LEVELS = [F1, F2, F3, F4, F5, F6, F7, B8, B9]
 
 
 def main():
