@@ -195,6 +195,24 @@ def F7():
             env="Water", gravity=-4.0, second="bomb", sucking=True)
 
 
+def F8():
+    """Two ways under ground: the puppet stands on a dirt patch in a high shelf. The bomb clears
+    the dirt column further along the shelf and right pulls take the puppet along the top and off
+    the shelf's end into the hole (the solution); or, bombed from under it, the puppet drops to
+    the floor and is pulled right along the bottom. A gem waits on each way."""
+    kids = floor_with_hole(1.9) + walls() + [
+        block("ShelfL", -INNER, -2.0, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
+        block("ShelfR", -1.0, 1.0, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
+        block("Ceiling", -INNER, INNER, 1.4, 1.8, SAND, SAND_BAND, tag="Untagged"),
+        pane(-INNER, INNER, -3.0, 1.4)] + \
+        dirt_run("patch", -2.0, -0.8, 2, plate_height=0.8) + \
+        dirt_stack("column", 0.7, -0.6, 3) + [
+        gem("gem0", -0.2, -2.4), gem("gem1", -0.2, -0.1)]
+    regular("F8", "Two ways under ground: bomb the dirt under the puppet and pull it along the "
+            "bottom, or bomb the column and pull it along the top.", [(-1.5, -0.55)],
+            (1.9, -3.0), kids, gems=["gem0", "gem1"], second="bomb", env="Dig", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B8():
@@ -226,7 +244,7 @@ def B9():
           gems=gem_names(len(points)))
 
 
-LEVELS = [F1, F2, F3, F4, F5, F6, F7, B8, B9]
+LEVELS = [F1, F2, F3, F4, F5, F6, F7, F8, B8, B9]
 
 
 def main():
