@@ -33,13 +33,13 @@ def plate(name, x0, x1, y0, y1, z=0.7):
                             "material": {"color": DIRT_BACK, "smoothness": 0.05}}]}
 
 
-def pane(x0, x1, y0, y1):
+def pane(x0, x1, y0, y1, z=-0.55, name="Pane"):
     """Unseen glass just in front of the play plane: a blast, set off on a plate behind the
     bodies, pushes them towards the camera as well as across, and the pane keeps them in play.
     Taps, the pointer and balloons' rays pass it (Ignore Raycast)."""
     w, h = round(x1 - x0, 3), round(y1 - y0, 3)
-    return {"name": "Pane", "layer": "Ignore Raycast",
-            "transform": {"position": [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), -0.55]},
+    return {"name": name, "layer": "Ignore Raycast",
+            "transform": {"position": [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), z]},
             "components": [{"type": "BoxCollider", "size": [w, h, 0.2]}]}
 
 
@@ -213,6 +213,30 @@ def F8():
             (1.9, -3.0), kids, gems=["gem0", "gem1"], second="bomb", env="Dig", sucking=True)
 
 
+def F9():
+    """The bomb knocks a crate off its high shelf onto the button in the shelf below; the door
+    rises and right balloons pull the puppet through into the hole."""
+    kids = floor_with_hole(2.1) + walls() + [
+            block("HighShelf", -INNER, -1.4, -0.1, 0.3, SAND, SAND_BAND, tag="Untagged"),
+            block("ShelfA", -1.4, -0.9, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+            block("ShelfB", 0.3, 0.9, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+            block("Stop", 0.6, 0.9, -0.5, 1.0, SAND, SAND_BAND, tag="Untagged"),
+            # Set into the shelf: the cap's face lies flush with the shelf's top.
+            place("Button", "button", -0.3, -1.06),
+            crate("Crate", "crate", -1.8, 0.6, mass=2.0),
+            plate("DirtWall", -INNER, -1.4, 0.3, 1.4, z=0.5),
+            block("Ceiling", -INNER, INNER, 1.8, 2.2, SAND, SAND_BAND, tag="Untagged"),
+            pane(-INNER, INNER, -3.0, 1.8),
+            # and one behind where there is no plate: a crate bounced off the front pane would
+            # otherwise leave the play plane backwards.
+            pane(-1.4, INNER, -0.5, 1.8, z=0.7, name="BackPane"),
+            place("DoorSlide", "door", 1.15, -1.7, overrides=door_of("button", None)),
+            gem("gem0", 1.7, -2.4)]
+    regular("F9", "Blast the crate off its high shelf onto the button below: the door rises, and "
+            "the puppet goes through.", [(-0.6, -3.0)], (2.1, -3.0), kids,
+            obstacles=["crate"], gems=["gem0"], second="bomb", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B8():
@@ -244,7 +268,7 @@ def B9():
           gems=gem_names(len(points)))
 
 
-LEVELS = [F1, F2, F3, F4, F5, F6, F7, F8, B8, B9]
+LEVELS = [F1, F2, F3, F4, F5, F6, F7, F8, F9, B8, B9]
 
 
 def main():
