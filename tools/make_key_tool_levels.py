@@ -107,7 +107,7 @@ def F2():
             block("Kerb", 0.8, 1.1, -3.0, -2.2, FLOOR, FLOOR_BAND),
             place("Spikes", "spikes0", -1.3, -3.0),
             place("Spikes", "spikes1", -0.2, -3.0),
-            gem("gem0", -0.3, 0.7), gem("gem1", 1.9, -1.4)]
+            gem("gem0", -0.3, 0.7), gem("gem1", 2.2, -1.5)]
     regular("F2", "In space: float the puppet over the spikes to the far wall, then the weight "
             "pulls it into the hole.", [(-2.1, 0.6)], (1.9, -3.0), kids, gems=["gem0", "gem1"],
             env="Space", gravity=-1.5, second="weight", sucking=True)
@@ -158,7 +158,7 @@ def F5():
             block("Ceiling", -INNER, INNER, 2.6, 3.0, SLATE, SLATE_BAND, tag="Untagged"),
             floating,
             place("Grenade", "grenade", 0.0, -2.64),
-            gem("gem0", -0.2, 0.4), gem("gem1", 1.6, -1.8)]
+            gem("gem0", -0.2, 0.4), gem("gem1", 2.2, -1.5)]
     regular("F5", "In space a lid floats over the hole: blow it away with the grenade, then float "
             "the puppet over and weigh it down.", [(-2.1, -0.2)], (1.6, -3.0), kids,
             obstacles=["lid", "grenade"], gems=["gem0", "gem1"], env="Space", gravity=-1.5,
@@ -174,7 +174,7 @@ def F6():
         plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7),
         pane(-INNER, INNER, -3.0, 1.6)] + \
         dirt_stack("dirt", 0.0, -3.0, 3) + [
-        gem("gem0", -1.2, -1.6), gem("gem1", 0.4, -2.4)]
+        gem("gem0", -0.6, -2.75), gem("gem1", 0.5, -2.75)]
     regular("F6", "Under ground a dirt column walls off the hole: blast through it, or blast the "
             "puppet over it.", [(-2.2, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
             second="bomb", env="Dig", sucking=True)
@@ -231,10 +231,31 @@ def F9():
             # otherwise leave the play plane backwards.
             pane(-1.4, INNER, -0.5, 1.8, z=0.7, name="BackPane"),
             place("DoorSlide", "door", 1.15, -1.7, overrides=door_of("button", None)),
-            gem("gem0", 1.7, -2.4)]
+            gem("gem0", 1.5, -2.85)]
     regular("F9", "Blast the crate off its high shelf onto the button below: the door rises, and "
             "the puppet goes through.", [(-0.6, -3.0)], (2.1, -3.0), kids,
             obstacles=["crate"], gems=["gem0"], second="bomb", sucking=True)
+
+
+def F10():
+    """The bomb and a grenade, in order: a lid covers the hole and the grenade sits high on a
+    dirt shelf above it; the bomb set off right behind the grenade blows the shelf away and the
+    grenade drops onto the lid; tapped there, it blows the lid off, and right balloons take the
+    puppet in. Tapped up on its shelf, the grenade only shakes the lid."""
+    kids = floor_with_hole(1.7) + walls() + [
+        lid(1.7, -2.7, width=1.8),
+        block("ShelfL", 0.0, 0.95, 0.15, 0.65, SAND, SAND_BAND, tag="Untagged"),
+        block("ShelfR", 2.45, INNER, 0.15, 0.65, SAND, SAND_BAND, tag="Untagged"),
+        block("Ceiling", -INNER, INNER, 2.4, 2.8, SAND, SAND_BAND, tag="Untagged"),
+        # Only up by the shelf: lower down the grenade must be free to throw the lid out.
+        pane(0.0, INNER, -0.4, 2.4)] + \
+        dirt_run("shelf", 0.95, 0.4, 3, plate_height=1.4) + [
+        place("Grenade", "grenade", 1.7, 1.02),
+        gem("gem0", -0.3, -2.75), gem("gem1", 1.2, -2.8)]
+    regular("F10", "Bomb the dirt shelf so the grenade drops onto the lid, then tap it: the lid "
+            "flies off the hole.", [(-2.3, -3.0)], (1.7, -3.0), kids,
+            obstacles=["lid", "grenade"], gems=["gem0", "gem1"], second="bomb", env="Dig",
+            sucking=True)
 
 
 # ---------------------------------------------------------------- bonus levels
@@ -268,7 +289,7 @@ def B9():
           gems=gem_names(len(points)))
 
 
-LEVELS = [F1, F2, F3, F4, F5, F6, F7, F8, F9, B8, B9]
+LEVELS = [F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, B8, B9]
 
 
 def main():
