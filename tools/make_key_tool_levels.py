@@ -176,7 +176,7 @@ def F6():
         dirt_stack("dirt", 0.0, -3.0, 3) + [
         gem("gem0", -0.6, -2.75), gem("gem1", 0.5, -2.75)]
     regular("F6", "Under ground a dirt column walls off the hole: blast through it, or blast the "
-            "puppet over it.", [(-2.2, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
+            "puppet over it.", [(-2.0, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
             second="bomb", env="Dig", sucking=True)
 
 
@@ -253,7 +253,7 @@ def F10():
         place("Grenade", "grenade", 1.7, 1.02),
         gem("gem0", -0.3, -2.75), gem("gem1", 1.2, -2.8)]
     regular("F10", "Bomb the dirt shelf so the grenade drops onto the lid, then tap it: the lid "
-            "flies off the hole.", [(-2.3, -3.0)], (1.7, -3.0), kids,
+            "flies off the hole.", [(-2.0, -3.0)], (1.7, -3.0), kids,
             obstacles=["lid", "grenade"], gems=["gem0", "gem1"], second="bomb", env="Dig",
             sucking=True)
 
