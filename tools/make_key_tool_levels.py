@@ -167,8 +167,9 @@ def F5():
 
 def F6():
     """Two ways through a dirt wall: the bomb set off in the middle of the dirt column clears a
-    way for a right pull into the hole (the solution); set off low behind the puppet instead, it
-    flings the puppet over the column, and the sucking hole catches it."""
+    way for right pulls into the hole (the solution); or, with a right balloon pressing the
+    puppet against the column, the bomb set off at its feet kicks it over (harder to time), and
+    the sucking hole catches it."""
     kids = floor_with_hole(1.2) + walls() + [
         block("Ceiling", -INNER, INNER, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
         plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7),
