@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the catalogue's levels where the second tool is the key (Levels/F*.json): the bomb that
-blasts dirt in the right order or throws a body over a wall, the weight that sinks the puppet
-against a current or keeps its balloons off the spikes, grenades, and their bonus levels
+blasts dirt in the right order or kicks a body over a wall, the weight that holds a crate down
+against the wind or keeps a balloon off the spikes, grenades, and their bonus levels
 (NewBonuses/B8, B9). Each gets its world box (boundsMin/boundsMax) around its walls, hole and
 starts.
 
@@ -13,10 +13,10 @@ side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3. The
 only where its pointer meets a dirt plate (the DirtWall layer), so every place a level means the
 bomb to go off has a plate behind it.
 """
-from make_catalogue_levels import (DIRT, DIRT_BACK, INNER, SAND, SAND_BAND, SLATE, SLATE_BAND,
-                                   MINT, MINT_BAND, BOTTOM, PERCH, SHAFT, bonus, dirt_piece,
-                                   floor_with_hole, gem_names, gems_at, perch, regular, shaft,
-                                   held_in_plane, walls, weight_block)
+from make_catalogue_levels import (DIRT_BACK, INNER, SAND, SAND_BAND, SLATE, SLATE_BAND, MINT,
+                                   MINT_BAND, BOTTOM, PERCH, SHAFT, bonus, dirt_piece,
+                                   floor_with_hole, gem_names, gems_at, held_in_plane, perch,
+                                   regular, shaft, walls)
 from make_element_levels import FLOOR, FLOOR_BAND, block, crate, door_of, gem, place
 
 
