@@ -127,9 +127,11 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // Six bonus templates: the one before counter 5 is the second, the last comes at 25 and
-    // the first at 30; a bonus-testing template is played with the switch on, at its own index.
-    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B6", 25}, {"NewBonuses/B1", 30},
+    // The one before counter 5 is the second bonus template and the sixth comes at 25; the
+    // first comes round again once every template has had its turn (counter -1 below: five
+    // times the catalogue's count, which grows as bonus levels are added). A bonus-testing
+    // template is played with the switch on, at its own index.
+    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B6", 25}, {"NewBonuses/B1", -1},
                           {"Levels/L2", 1},     {"BonusLevels/T1", 0}, {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -138,7 +140,9 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         OpenGameScene();
         Frames(1);
         EXPECT_EQ(gm().currentGamePhase, GamePhase::Game);
-        EXPECT_EQ(progress().currentLevel, c.counter);
+        const int counter =
+            c.counter >= 0 ? c.counter : 5 * static_cast<int>(gm().newBonusLevelNumbers.size());
+        EXPECT_EQ(progress().currentLevel, counter);
         EXPECT_EQ(LevelName(), std::string(c.path).substr(std::string(c.path).find('/') + 1));
         EXPECT_EQ(gm().isBonusLevel, std::string(c.path).rfind("Levels/", 0) != 0);
         EXPECT_EQ(gm().isTestingBonusLevels, std::string(c.path).rfind("BonusLevels/", 0) == 0);
@@ -149,7 +153,7 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
 
 TEST_F(LevelChoiceScene, ALevelOutsideTheCatalogueIsAFaultAndNothingStarts) {
     std::string error;
-    ASSERT_TRUE(LevelChoice::Request("NewBonuses/B9", error)) << error;
+    ASSERT_TRUE(LevelChoice::Request("NewBonuses/B99", error)) << error;
     OpenGameScene();
     Frames(2);
     EXPECT_NE(LevelChoice::fault().find("newBonusLevelNumbers"), std::string::npos)
