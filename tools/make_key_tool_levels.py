@@ -217,11 +217,11 @@ def F8():
 def F9():
     """The bomb knocks a crate off its high shelf onto the button in the shelf below; the door
     rises and right balloons pull the puppet through into the hole."""
-    kids = floor_with_hole(2.1) + walls() + [
+    kids = floor_with_hole(2.0) + walls() + [
             block("HighShelf", -INNER, -1.4, -0.1, 0.3, SAND, SAND_BAND, tag="Untagged"),
             block("ShelfA", -1.4, -0.9, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-            block("ShelfB", 0.3, 0.9, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-            block("Stop", 0.6, 0.9, -0.5, 1.0, SAND, SAND_BAND, tag="Untagged"),
+            block("ShelfB", 0.3, 0.8, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+            block("Stop", 0.5, 0.8, -0.5, 1.0, SAND, SAND_BAND, tag="Untagged"),
             # Set into the shelf: the cap's face lies flush with the shelf's top.
             place("Button", "button", -0.3, -1.06),
             crate("Crate", "crate", -1.8, 0.6, mass=2.0),
@@ -231,10 +231,10 @@ def F9():
             # and one behind where there is no plate: a crate bounced off the front pane would
             # otherwise leave the play plane backwards.
             pane(-1.4, INNER, -0.5, 1.8, z=0.7, name="BackPane"),
-            place("DoorSlide", "door", 1.15, -1.7, overrides=door_of("button", None)),
+            place("DoorSlide", "door", 1.1, -1.7, overrides=door_of("button", None)),
             gem("gem0", 1.5, -2.85)]
     regular("F9", "Blast the crate off its high shelf onto the button below: the door rises, and "
-            "the puppet goes through.", [(-0.6, -3.0)], (2.1, -3.0), kids,
+            "the puppet goes through.", [(-0.6, -3.0)], (2.0, -3.0), kids,
             obstacles=["crate"], gems=["gem0"], second="bomb", sucking=True)
 
 

@@ -150,11 +150,11 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
 
 TEST_F(GameFlow, BonusTemplateIsCounterDivFiveModCount) {
     OpenGameScene();
-    // Past the last template the first comes round again, however many the catalogue holds.
-    const int count = static_cast<int>(gm().newBonusLevelNumbers.size());
-    ASSERT_GE(count, 6);
+    // The catalogue grows, so where it wraps round to its first template comes from its size.
+    const int bonuses = static_cast<int>(gm().newBonusLevelNumbers.size());
+    ASSERT_GE(bonuses, 6);
     const std::pair<int, const char*> cases[] = {
-        {5, "B2"}, {10, "B3"}, {25, "B6"}, {5 * count, "B1"}, {5 * (count + 1), "B2"}};
+        {5, "B2"}, {10, "B3"}, {25, "B6"}, {5 * bonuses, "B1"}, {5 * (bonuses + 1), "B2"}};
     for (auto [counter, name] : cases) {
         SCOPED_TRACE(counter);
         progress().currentLevel = counter;

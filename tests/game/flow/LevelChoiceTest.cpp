@@ -127,12 +127,18 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // The one before counter 5 is the second bonus template and the sixth comes at 25; the
-    // first comes round again once every template has had its turn (counter -1 below: five
-    // times the catalogue's count, which grows as bonus levels are added). A bonus-testing
-    // template is played with the switch on, at its own index.
-    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B6", 25}, {"NewBonuses/B1", -1},
-                          {"Levels/L2", 1},     {"BonusLevels/T1", 0}, {"BonusLevels/T2", 1}};
+    // The catalogue grows, so the first template's second turn comes from its size.
+    OpenGameScene();
+    const int bonuses = static_cast<int>(gm().newBonusLevelNumbers.size());
+    ASSERT_GE(bonuses, 6);
+    TearDown();
+    SetUp();
+    // The bonus before counter 5 is the second template, the sixth comes at 25 and the first
+    // again once every template has had its turn; a bonus-testing template is played with the
+    // switch on, at its own index.
+    const Case cases[] = {{"NewBonuses/B2", 5},           {"NewBonuses/B6", 25},
+                          {"NewBonuses/B1", 5 * bonuses}, {"Levels/L2", 1},
+                          {"BonusLevels/T1", 0},          {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
@@ -140,9 +146,7 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         OpenGameScene();
         Frames(1);
         EXPECT_EQ(gm().currentGamePhase, GamePhase::Game);
-        const int counter =
-            c.counter >= 0 ? c.counter : 5 * static_cast<int>(gm().newBonusLevelNumbers.size());
-        EXPECT_EQ(progress().currentLevel, counter);
+        EXPECT_EQ(progress().currentLevel, c.counter);
         EXPECT_EQ(LevelName(), std::string(c.path).substr(std::string(c.path).find('/') + 1));
         EXPECT_EQ(gm().isBonusLevel, std::string(c.path).rfind("Levels/", 0) != 0);
         EXPECT_EQ(gm().isTestingBonusLevels, std::string(c.path).rfind("BonusLevels/", 0) == 0);
