@@ -16,7 +16,7 @@ namespace {
 using PointerTest = UiFixture;
 
 struct Op {
-    enum Kind { Down, Up, SetInteractable, MoveButton, MoveSecond, HideButton } kind;
+    enum Kind { Down, Drag, Up, SetInteractable, MoveButton, MoveSecond, HideButton, Cover } kind;
     Vector2 at;  // canvas units from the lower-left; for a move, the new anchored position
     bool flag = false;
 };
@@ -56,6 +56,19 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
         {"moved away and hidden",
          {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::HideButton, {}}, {Op::Up, on}},
          0},
+        {"moved away and covered by a panel that takes no click",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::Cover, {}}, {Op::Up, on}},
+         0},
+        {"moved away under a finger that dragged off and came back",
+         {{Op::Down, on},
+          {Op::MoveButton, {0, 300}},
+          {Op::Drag, off},
+          {Op::Drag, on},
+          {Op::Up, on}},
+         0},
+        {"dragged off and back onto the button where it stands",
+         {{Op::Down, on}, {Op::Drag, off}, {Op::Drag, on}, {Op::Up, on}},
+         1},
     };
     for (const Case& c : cases) {
         World::Reset();
@@ -80,10 +93,17 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
                 case Op::HideButton:
                     button->transform()->SetLocalScale({0, 0, 1});
                     continue;
+                case Op::Cover:
+                    MakeImage("Cover", canvas, {0.5f, 0.5f}, {1080, 1920});
+                    continue;
                 default:
                     break;
             }
-            (op.kind == Op::Down ? Press : Release)(Px(op.at.x, op.at.y));
+            if (op.kind == Op::Drag) {
+                Input::PushPointerMove(Px(op.at.x, op.at.y));
+            } else {
+                (op.kind == Op::Down ? Press : Release)(Px(op.at.x, op.at.y));
+            }
             Frames(1);
         }
         Frames(1);
