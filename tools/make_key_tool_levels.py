@@ -36,7 +36,9 @@ def plate(name, x0, x1, y0, y1, z=0.7):
 def pane(x0, x1, y0, y1, z=-0.55, name="Pane"):
     """Unseen glass just in front of the play plane: a blast, set off on a plate behind the
     bodies, pushes them towards the camera as well as across, and the pane keeps them in play.
-    Taps, the pointer and balloons' rays pass it (Ignore Raycast)."""
+    Taps, the pointer and balloons' rays pass it (Ignore Raycast). It holds whatever tips
+    towards the camera, not only what a blast throws. Set farther out, it lets them go: at
+    z = -0.8 F10's grenade no longer falls onto the lid, at -1.1 F4's puppet leaves the floor."""
     w, h = round(x1 - x0, 3), round(y1 - y0, 3)
     return {"name": name, "layer": "Ignore Raycast",
             "transform": {"position": [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), z]},
