@@ -146,6 +146,27 @@ def G6():
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
+def G7():
+    """Two puppets in deep space, where nothing falls (gravity 0): each floats where it starts,
+    and only the weight brings one down. Weigh the first down onto the button below it: the
+    door sinks into the floor, and a left pull floats the second out of its room over the
+    sucking hole. Then a right pull drags the first, still weighed down, off the button into
+    the hole after it. Pulled left first, the second only bumps into the shut door."""
+    ay, ax, hx, dx, by = -1.4, -1.2, 0.5, 1.6, -2.2
+    # The door sinks rather than rises, so a puppet pressed against it is not carried up.
+    sinking = E.door_of("button", None)
+    sinking[0]["targetVector"] = [0, -2.6, 0]
+    kids = floor_with_hole(hx, color=SLATE, band=SLATE_BAND) + \
+        walls(color=SLATE, band=SLATE_BAND) + [
+            place("Button", "button", ax, BOTTOM),
+            place("DoorSlide", "door", dx, -1.7, overrides=sinking),
+            block("RoofR", dx - 0.25, INNER, -0.4, 0.0, SLATE, SLATE_BAND, tag="Untagged"),
+            gem("gem0", ax, round(ay - 0.4, 2)), gem("gem1", round(dx - 0.6, 2), -1.9)]
+    regular("G7", "Deep space, where nothing falls: weigh the first puppet down onto the button; "
+            "the door sinks for the second.", [(ax, ay), (2.35, by)], (hx, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Space", gravity=0.0, second="weight", sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B10():
@@ -163,7 +184,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G5, G6, B10]
+LEVELS = [G1, G2, G3, G4, G5, G6, G7, B10]
 
 
 def main():
