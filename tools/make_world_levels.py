@@ -167,6 +167,20 @@ def G7():
             gems=["gem0", "gem1"], env="Space", gravity=0.0, second="weight", sucking=True)
 
 
+def G8():
+    """Two puppets under water on one low ledge, the first pushes the second: a right pull on
+    the first drives it along the ledge, its balloon shoving the second off the ledge's end into
+    the sucking hole below; a second right pull on the first takes it off after the second.
+    Another way: a right pull on each puppet."""
+    hx, lx, ly = 1.3, 0.3, -1.8
+    kids = floor_with_hole(hx, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+        block("Ledge", -INNER, lx, ly - 0.4, ly, REEF, REEF_BAND, tag="Untagged"),
+        gem("gem0", -0.6, -1.0), gem("gem1", 0.9, -1.6)]
+    regular("G8", "Two puppets under water: a right pull drives the first into the second, which "
+            "is shoved off the ledge into the hole.", [(-1.2, ly), (0.0, ly)], (hx, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B10():
@@ -184,7 +198,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G5, G6, G7, B10]
+LEVELS = [G1, G2, G3, G4, G5, G6, G7, G8, B10]
 
 
 def main():
