@@ -93,20 +93,26 @@ def G3():
             gems=["gem0", "gem1"], gravity=-16.0, sucking=True)
 
 
-def G4():
-    """Under ground in a heavy world (gravity -14), the bomb and an updraft: the hole on the
-    ledge is plugged with dirt. Bomb the plug, then pull the puppet right into the updraft at
-    the ledge's foot: it throws the puppet up onto the ledge, and the same pull drags it on into
-    the hole. Pulled in first, the puppet only lands on the plug."""
-    kids = [block("FloorL", -INNER, -0.4, -4.2, -3.0, ROCK, ROCK_BAND),
-            block("Ceiling", -INNER, INNER, 0.2, 0.6, ROCK, ROCK_BAND, tag="Untagged"),
-            block("UnderHole", 0.2, 1.8, -4.2, -3.4, ROCK, ROCK_BAND)] + \
-        floor_with_hole(1.0, top=-1.5, left=-0.4, depth=2.7, color=ROCK, band=ROCK_BAND) + \
-        walls(color=ROCK, band=ROCK_BAND) + dirt_row(1.0, -1.75, 3) + [
-            wind("wind", -0.95, -2.1, 1.8, 1.0, "up"),
-            gem("gem0", -1.1, -0.8), gem("gem1", 0.3, -0.7)]
-    regular("G4", "Under ground in a heavy world: bomb the dirt out of the hole, then the updraft "
-            "throws the puppet up onto the ledge.", [(-2.2, BOTTOM)], (1.0, -1.5), kids,
+def G4(px=-0.4, hx=1.8, up=-0.2, sx=-2.4):
+    """Under ground in a heavy world (gravity -14), two storeys: the hole is upstairs, and the
+    only way up is the updraft that blows up the shaft under a dirt hatch in the floor above.
+    Pull the puppet right and bomb the hatch while it is on its way to the shaft: the updraft
+    carries it up through the opening, and the same pull takes it over the upper floor into
+    the hole. Without the bomb it only hangs in the updraft under the hatch."""
+    # The upper storey's floor is a shelf like the others (untagged): the sucking hole drags the
+    # puppet's legs in over its edge.
+    upstairs = floor_with_hole(hx, top=up, left=px + 0.75, depth=0.5, color=ROCK, band=ROCK_BAND)
+    for slab in upstairs:
+        slab["tag"] = "Untagged"
+    kids = [block("FloorL", -INNER, INNER, -4.2, -3.0, ROCK, ROCK_BAND),
+            block("UpperL", -INNER, px - 0.75, up - 0.5, up, ROCK, ROCK_BAND, tag="Untagged"),
+            block("UnderHole", hx - 0.95, INNER, -3.0, up - 0.5, ROCK, ROCK_BAND),
+            block("Ceiling", -INNER, INNER, 1.4, 1.8, ROCK, ROCK_BAND, tag="Untagged")] + \
+        upstairs + walls(color=ROCK, band=ROCK_BAND) + dirt_row(px, up - 0.25, 3) + [
+            wind("wind", px, round((BOTTOM + up) / 2 + 0.4, 2), round(up - BOTTOM + 0.8, 2), 1.0, "up"),
+            gem("gem0", px, -2.0), gem("gem1", round((px + hx) / 2 + 0.1, 2), 0.2)]
+    regular("G4", "Under ground in a heavy world: bomb the hatch over the shaft; the updraft "
+            "carries the puppet up to the hole upstairs.", [(sx, BOTTOM)], (hx, up), kids,
             gems=["gem0", "gem1"], env="Dig", second="bomb", gravity=-14.0, sucking=True)
 
 
