@@ -138,17 +138,19 @@ def G6():
     balloon lifts the first into the button under the roof, and the door rises; the second is
     pulled left through it into the hole. Then a right pull drags the first along under the
     roof until the spikes over the hole burst its balloon, and it sinks in after the second."""
-    kids = floor_with_hole(0.0, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+    # The hole and the spikes over it stand near the button, so the first has not far to go.
+    hx = -0.5
+    kids = floor_with_hole(hx, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
         block("Roof", -INNER, -1.2, -0.2, 0.2, REEF, REEF_BAND, tag="Untagged"),
         place("Button", "button", -2.0, -0.2, rotation=[0, 0, 180]),
         # Set higher over the hole, so only the up balloon dragged along the roof reaches them.
         block("RoofHigh", -1.2, 1.15, 0.2, 0.6, REEF, REEF_BAND, tag="Untagged"),
-        place("Spikes", "spikes", 0.0, 0.2, rotation=[0, 0, 180]),
+        place("Spikes", "spikes", hx, 0.2, rotation=[0, 0, 180]),
         place("DoorSlide", "door", 1.4, -1.7, overrides=E.door_of("button", None)),
         block("RoofR", 1.65, INNER, -0.4, 0.0, REEF, REEF_BAND, tag="Untagged"),
         gem("gem0", -2.0, -1.6), gem("gem1", 0.9, -2.3)]
     regular("G6", "Two puppets under water: float the first up into the button under the roof; "
-            "the door rises for the second.", [(-2.0, BOTTOM), (2.2, BOTTOM)], (0.0, BOTTOM),
+            "the door rises for the second.", [(-2.0, BOTTOM), (2.2, BOTTOM)], (hx, BOTTOM),
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
