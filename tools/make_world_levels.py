@@ -8,8 +8,8 @@ solutions are written by hand in assets/solutions/.
 
 The same frame as the rest of the catalogue: everything in play stays within x -2.7..2.7, the
 side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3. World gravity is
-always straight down; a sideways drift is a wind zone turned on its side (a current under water,
-a solar wind in space).
+always straight down, or none (G7); a sideways drift is a wind zone turned on its side (a current
+under water, a solar wind in space).
 """
 import make_element_levels as E
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, SLATE, SLATE_BAND,
