@@ -42,6 +42,20 @@ float RenderQuality::TapSpacing() const {
     return spacing < 1.0f ? 1.0f : spacing;
 }
 
+RenderQuality RenderQuality::Reference() {
+    RenderQuality q;
+    q.shadowMapSize = 2048;
+    q.shadowFilter = ShadowFilter::Soft16;
+    return q;
+}
+
+std::string RenderQuality::Describe() const {
+    std::string filter;
+    for (const FilterName& f : FilterNames)
+        if (f.filter == shadowFilter) filter = f.name;
+    return "shadow map " + std::to_string(shadowMapSize) + ", " + filter;
+}
+
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,
                              std::string& error) {
     auto fail = [&](const std::string& what) {

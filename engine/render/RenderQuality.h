@@ -24,6 +24,11 @@ struct RenderQuality {
     /// and the smoothness of the ramp, not the size of the penumbra.
     float TapSpacing() const;
 
+    /// The richer look the shipped default was cut down from, kept for comparing the two.
+    static RenderQuality Reference();
+    /// A line for logs and benchmarks: "shadow map 1024, soft4".
+    std::string Describe() const;
+
     /// Parses the settings file's text into `out`; a missing field keeps its default. False with
     /// `error` ("settings/render.json: shadowMapSize: ...") and `out` untouched on a bad file.
     static bool FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -580,9 +580,21 @@ void HandBackOverlayState() {
 
 }  // namespace
 
+void GLBackend::Lap(double PassTimes::*pass) {
+    if (!timing_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    stats_.passes.*pass += std::chrono::duration<double, std::milli>(now - lap_).count();
+    lap_ = now;
+}
+
 void GLBackend::DrawScene() {
     Impl& s = *impl_;
     stats_ = {};
+    if (timing_) {
+        glFinish();  // what the last frame left queued is not this frame's
+        lap_ = std::chrono::steady_clock::now();
+    }
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
     s.ResizeScene(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
@@ -612,6 +624,7 @@ void GLBackend::DrawScene() {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
     }
+    Lap(&PassTimes::clear);
     if (!cam) {
         HandBackOverlayState();
         return;
@@ -683,6 +696,7 @@ void GLBackend::DrawScene() {
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
         glViewport(0, 0, w, h);
     }
+    Lap(&PassTimes::shadow);
 
     // Lit meshes
     s.BeginLit(viewProj, camPos, L, shadows, lightVP, texelWorld);
@@ -690,6 +704,7 @@ void GLBackend::DrawScene() {
     auto drawLit = [&](const DrawItem& d) { s.DrawLit(d, stats_); };
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) drawLit(d);
+    Lap(&PassTimes::opaque);
 
     // Outlines: the back faces of a pushed-out hull peek out around the silhouette. Each body's
     // own silhouette is first marked in the stencil, so the hulls of its parts never show on the
@@ -753,6 +768,7 @@ void GLBackend::DrawScene() {
         }
         glDisable(GL_STENCIL_TEST);
     }
+    Lap(&PassTimes::outline);
 
     // Transparent meshes
     if (!s.transparent.empty()) {
@@ -762,6 +778,7 @@ void GLBackend::DrawScene() {
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : s.transparent) drawLit(d);
     }
+    Lap(&PassTimes::transparent);
 
     // Sprites: lines, particles and labels, built on the CPU into one stream.
     s.spriteVerts.clear();
@@ -832,6 +849,7 @@ void GLBackend::DrawScene() {
     if (font) s.UploadGlyphPages(*font);
 
     s.DrawSprites(viewProj, stats_);
+    Lap(&PassTimes::sprites);
     HandBackOverlayState();
 }
 
@@ -888,6 +906,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
 
 void GLBackend::Present() {
     Impl& s = *impl_;
+    Lap(&PassTimes::overlay);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     if (s.resolveFbo) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
@@ -898,6 +917,7 @@ void GLBackend::Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Lap(&PassTimes::present);
 }
 
 }  // namespace Engine
