@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -139,10 +140,11 @@ const Shot Shots[] = {{"menu", Menu},
 
 struct Figure {
     double frameMs = 0;
+    double cpuMs = 0;  ///< CPU time per frame, all threads
     int drawCalls = 0;
     RenderStats stats;
     long allocsPerFrame = 0;
-    int extra = 0;  ///< the fewest balloons or puppets alive in a measured frame
+    int extra = 0;     ///< the fewest balloons or puppets alive in a measured frame
     PassTimes passes;  ///< medians of frames timed pass by pass, when asked for
 };
 
@@ -150,6 +152,14 @@ void DrawFrame() {
     World::RunFrame(Time::FrameTicks);
     glFinish();
     Window::Swap();
+}
+
+/// CPU time of every thread of the process, the rasteriser's included (ms): unlike the wall
+/// clock, it grows little when other programs load the machine.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double>& v) {
@@ -163,6 +173,7 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
     std::vector<double> times;
     out.extra = shot.alive ? shot.alive() : 0;
     const long before = Bench::Allocations();
+    const double cpuBefore = ProcessCpuMs();
     for (int i = 0; i < TimedFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         DrawFrame();
@@ -172,6 +183,7 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
         if (shot.alive) out.extra = std::min(out.extra, shot.alive());
     }
     const long allocs = Bench::Allocations() - before;
+    out.cpuMs = (ProcessCpuMs() - cpuBefore) / TimedFrames;
     // A frame that lost what it is meant to show measures a cheaper picture than the one named.
     if (shot.alive && out.extra < shot.atLeast)
         return error = "only " + std::to_string(out.extra) + " " + shot.what +
@@ -188,7 +200,7 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
         for (int i = 0; i < PassFrames; ++i) {
             DrawFrame();
             const PassTimes& t = Renderer::stats().passes;
-            const double ms[8] = {t.clear,   t.shadow,      t.opaque, t.outline,
+            const double ms[8] = {t.clear,       t.shadow,  t.opaque,  t.outline,
                                   t.transparent, t.sprites, t.overlay, t.present};
             for (int k = 0; k < 8; ++k) each[k].push_back(ms[k]);
         }
@@ -268,13 +280,14 @@ int main(int argc, char** argv) {
                 threads ? threads : std::to_string(std::thread::hardware_concurrency()).c_str());
     std::printf("shipped: %s\nreference: %s\nrounds %d\n", shipped.Describe().c_str(),
                 reference.Describe().c_str(), rounds);
-    std::printf("%-12s %-10s %9s %9s %6s %7s %7s %6s %6s\n", "frame", "size", "frame_ms",
-                "ref_ms", "ratio", "draws", "ref_dr", "allocs", "alive");
+    std::printf("%-12s %-10s %9s %9s %6s %7s %7s %6s %7s %7s %6s %6s\n", "frame", "size",
+                "frame_ms", "ref_ms", "ratio", "cpu_ms", "ref_cpu", "ratio", "draws", "ref_dr",
+                "allocs", "alive");
     bool namedRenderer = false;
     for (const auto& [width, height] : sizes) {
         for (const Shot& shot : Shots) {
             if (!chosen(shot.name)) continue;
-            std::vector<double> ms[2];
+            std::vector<double> ms[2], cpu[2];
             Figure figures[2];
             const RenderQuality* qualities[2] = {&shipped, &reference};
             for (int round = 0; round < rounds; ++round)
@@ -296,22 +309,25 @@ int main(int argc, char** argv) {
                     services.Stop();
                     Window::Close();
                     ms[q].push_back(f.frameMs);
+                    cpu[q].push_back(f.cpuMs);
                     if (round == 0) figures[q] = f;
                     figures[q].extra = std::min(figures[q].extra, f.extra);
-                    figures[q].allocsPerFrame = std::max(figures[q].allocsPerFrame, f.allocsPerFrame);
+                    figures[q].allocsPerFrame =
+                        std::max(figures[q].allocsPerFrame, f.allocsPerFrame);
                 }
             const double frame = Median(ms[0]), ref = Median(ms[1]);
-            std::printf("%-12s %4dx%-5d %9.2f %9.2f %6.2f %7d %7d %6ld %6d  (%d meshes, %d "
-                        "particles)\n",
-                        shot.name, width, height, frame, ref, frame / ref, figures[0].drawCalls,
-                        figures[1].drawCalls, figures[0].allocsPerFrame, figures[0].extra,
-                        figures[0].stats.meshes, figures[0].stats.particles);
+            const double cpuMs = Median(cpu[0]), refCpu = Median(cpu[1]);
+            std::printf("%-12s %4dx%-5d %9.2f %9.2f %6.2f %7.2f %7.2f %6.2f %7d %7d %6ld %6d\n",
+                        shot.name, width, height, frame, ref, frame / ref, cpuMs, refCpu,
+                        cpuMs / refCpu, figures[0].drawCalls, figures[1].drawCalls,
+                        figures[0].allocsPerFrame, figures[0].extra);
             if (passes) {
                 const PassTimes& t = figures[0].passes;
-                std::printf("  passes_ms clear %.2f shadow %.2f opaque %.2f outline %.2f "
-                            "transparent %.2f sprites %.2f overlay %.2f present %.2f\n",
-                            t.clear, t.shadow, t.opaque, t.outline, t.transparent, t.sprites,
-                            t.overlay, t.present);
+                std::printf(
+                    "  passes_ms clear %.2f shadow %.2f opaque %.2f outline %.2f "
+                    "transparent %.2f sprites %.2f overlay %.2f present %.2f\n",
+                    t.clear, t.shadow, t.opaque, t.outline, t.transparent, t.sprites, t.overlay,
+                    t.present);
             }
             std::fflush(stdout);
         }

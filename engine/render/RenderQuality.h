@@ -16,6 +16,9 @@ struct RenderQuality {
     /// Texels along a side of the square shadow map: a power of two from 256 to 4096.
     int shadowMapSize = 1024;
     ShadowFilter shadowFilter = ShadowFilter::Soft4;
+    /// Round meshes small on screen drawn with fewer triangles (see MeshDetailFor); off, every
+    /// mesh has its full detail.
+    bool levelOfDetail = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;
@@ -26,7 +29,7 @@ struct RenderQuality {
 
     /// The richer look the shipped default was cut down from, kept for comparing the two.
     static RenderQuality Reference();
-    /// A line for logs and benchmarks: "shadow map 1024, soft4".
+    /// A line for logs and benchmarks: "shadow map 1024, soft4, level of detail".
     std::string Describe() const;
 
     /// Parses the settings file's text into `out`; a missing field keeps its default. False with
