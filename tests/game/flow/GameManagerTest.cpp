@@ -149,9 +149,12 @@ TEST_F(GameFlow, BonusLevelAtFiveThenTheRegularLevelFive) {
 }
 
 TEST_F(GameFlow, BonusTemplateIsCounterDivFiveModCount) {
-    const std::pair<int, const char*> cases[] = {
-        {5, "B2"}, {10, "B3"}, {25, "B6"}, {30, "B1"}, {35, "B2"}};
     OpenGameScene();
+    // The catalogue grows, so where it wraps round to its first template comes from its size.
+    const int bonuses = static_cast<int>(gm().newBonusLevelNumbers.size());
+    ASSERT_GE(bonuses, 6);
+    const std::pair<int, const char*> cases[] = {
+        {5, "B2"}, {10, "B3"}, {25, "B6"}, {5 * bonuses, "B1"}, {5 * (bonuses + 1), "B2"}};
     for (auto [counter, name] : cases) {
         SCOPED_TRACE(counter);
         progress().currentLevel = counter;

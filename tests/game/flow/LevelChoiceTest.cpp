@@ -127,10 +127,18 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
         const char* path;
         int counter;
     };
-    // Six bonus templates: the one before counter 5 is the second, the last comes at 25 and
-    // the first at 30; a bonus-testing template is played with the switch on, at its own index.
-    const Case cases[] = {{"NewBonuses/B2", 5}, {"NewBonuses/B6", 25}, {"NewBonuses/B1", 30},
-                          {"Levels/L2", 1},     {"BonusLevels/T1", 0}, {"BonusLevels/T2", 1}};
+    // The catalogue grows, so the first template's second turn comes from its size.
+    OpenGameScene();
+    const int bonuses = static_cast<int>(gm().newBonusLevelNumbers.size());
+    ASSERT_GE(bonuses, 6);
+    TearDown();
+    SetUp();
+    // The bonus before counter 5 is the second template, the sixth comes at 25 and the first
+    // again once every template has had its turn; a bonus-testing template is played with the
+    // switch on, at its own index.
+    const Case cases[] = {{"NewBonuses/B2", 5},           {"NewBonuses/B6", 25},
+                          {"NewBonuses/B1", 5 * bonuses}, {"Levels/L2", 1},
+                          {"BonusLevels/T1", 0},          {"BonusLevels/T2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
