@@ -295,6 +295,7 @@ int main(int argc, char** argv) {
                     Figure f;
                     // Pass times for the shipped look, once: they need frames of their own.
                     const bool timePasses = passes && q == 0 && round == 0;
+                    scratch.Clear();  // every run starts from the same fresh save
                     if (!Open(width, height, *qualities[q], error) ||
                         !Measure(shot, timePasses, f, error)) {
                         std::fprintf(stderr, "render_frame: %s: %s\n", shot.name, error.c_str());

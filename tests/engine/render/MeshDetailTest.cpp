@@ -49,9 +49,13 @@ TEST(MeshDetailTest, TheDetailForASizeStraysUnderHalfAPixelAndIsNoFinerThanNeede
             const float segments = static_cast<float>(36 >> d);
             return diameter * 0.5f * (1.0f - std::cos(Mathf::PI / segments));
         };
-        if (detail > 0 || diameter < 300.0f) EXPECT_LT(strays(detail), 0.5f);
+        if (detail > 0 || diameter < 300.0f) {
+            EXPECT_LT(strays(detail), 0.5f);
+        }
         // One step coarser would stray by half a pixel or more.
-        if (detail < MeshDetailCoarsest) EXPECT_GE(strays(detail + 1), 0.45f);
+        if (detail < MeshDetailCoarsest) {
+            EXPECT_GE(strays(detail + 1), 0.45f);
+        }
     }
 }
 
