@@ -80,14 +80,14 @@ def D3():
     it drops into the pit."""
     kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
             block("Pit", -1.2, 0.4, -4.8, -4.4, MINT, MINT_BAND),
-            block("FloorM", 0.4, 1.1, -4.2, -3.0)] + floor_with_hole(1.9, left=1.1) + walls() + [
+            block("FloorM", 0.4, 0.8, -4.2, -3.0)] + floor_with_hole(1.6, left=0.8) + walls() + [
         # Shut at the start; it opens over the first 1.6 s and is shut again at 3.2 s, and so on.
         # Tucked away, it lies a little lower than the floor, so it never drags the puppet.
         clockwork("Trapdoor", -1.2, 0.4, -3.3, -3.0, [(-1.6, -0.06, 0)], 1.6,
                   color="#FFE08A", band="#E0B84D", depth=1.9),
-        gem("gem0", -0.4, -2.3), gem("gem1", 1.9, -1.8)]
+        gem("gem0", -0.4, -2.6), gem("gem1", 0.8, -2.6)]
     regular("D3", "The floor slides away and back on its own clock: cross while it is shut.",
-            [(-2.3, -3.0)], (1.9, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
+            [(-2.3, -3.0)], (1.6, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
 
 
 def D4():
@@ -170,7 +170,7 @@ def D8():
     reaches. Pull the crate while the raft comes in to dock, and it slides off into the button;
     pulled while the raft is heading back out, it falls off over the gap, out of reach. Then
     pull the puppet into the hole."""
-    kids = floor_with_hole(1.6) + walls() + [
+    kids = floor_with_hole(1.95) + walls() + [
         # Set into the dock: the cap's face lies flush with its top.
         block("DockA", 0.0, 0.25, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", 0.85, 0.14),
@@ -182,11 +182,11 @@ def D8():
         crate("Crate", "crate", -2.2, 0.5, mass=2.0),
         # Turned on its side, it lies over the hole while shut and slides off to the right,
         # into the wall, while the button is down.
-        place("DoorSlide", "lid", 1.6, -2.75, rotation=[0, 0, -90],
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", -0.8, -2.6), gem("gem1", 0.6, -2.6)]
+        gem("gem0", -0.8, -2.6), gem("gem1", 0.9, -2.6)]
     regular("D8", "A crate rides the ferry: pull it off at the dock into the button, and the lid "
-            "slides off the hole.", [(-2.0, -3.0)], (1.6, -3.0), kids, obstacles=["crate"],
+            "slides off the hole.", [(-2.0, -3.0)], (1.95, -3.0), kids, obstacles=["crate"],
             gems=["gem0", "gem1"], sucking=True)
 
 
