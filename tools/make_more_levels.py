@@ -191,29 +191,28 @@ def D8():
 
 
 def D9():
-    """Wind and a button: a gust blows to the right along the ceiling; the button that slides the
-    lid off the hole stands on a shelf by the far wall, under spikes. Lift the crate into the
-    gust with an up balloon: it is carried over to the spikes, which burst the balloon, and it
-    drops onto the button. Then pull the puppet into the hole."""
-    crate_ = crate("Crate", "crate", -0.95, -2.7, mass=4.0)
-    kids = floor_with_hole(0.75) + walls() + [
-        # High enough that the button's volume keeps clear of the hole's suction above the
-        # mouth: so near, the suction's volume alone held the button down.
-        block("Shelf", 1.2, INNER, -1.6, -1.2, SAND, SAND_BAND, tag="Untagged"),
-        place("Button", "button", 2.0, -1.2),
-        block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
-        place("Spikes", "spikes", 2.6, 1.2, rotation=[0, 0, 180]),
-        place("WindZone", "wind", -0.5, 0.6, rotation=[0, 0, -90],
-              overrides=[{"transform": {"scale": [0.5, 1.1, 1]}}]),
-        held_in_plane(crate_),
+    """A gust throws the crate over the puppet: a broad gust blows to the left across the middle
+    of the level, under a ceiling that bursts balloons; the button that slides the lid off the
+    hole lies in the far corner of the floor. An up balloon lifts the crate into the gust; the
+    ceiling bursts the balloon, and the gust throws the falling crate over the puppet to the far
+    wall, down onto the button. Then pull the puppet into the hole against the near wall.
+    Pulled along the floor instead, the crate only shoves the puppet about."""
+    kids = floor_with_hole(1.95) + walls() + [
+        block("Ceiling", -INNER, INNER, 2.4, 2.8, SAND, SAND_BAND),
+        place("Button", "button", -2.0, -3.0),
+        # High enough that its volume keeps clear of the button's: any volume in it holds the
+        # button down.
+        place("WindZone", "wind", 0.0, 1.15, rotation=[0, 0, 90],
+              overrides=[{"transform": {"scale": [1.1, 1.35, 1]}}]),
+        held_in_plane(crate("Crate", "crate", 0.55, -2.7, mass=2.0)),
         # Turned on its side, it lies over the hole while shut and slides off to the right,
-        # under the shelf, while the button is down.
-        place("DoorSlide", "lid", 0.75, -2.75, rotation=[0, 0, -90],
+        # into the wall, while the button is down.
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", -0.5, 0.3), gem("gem1", -0.2, -2.6)]
-    regular("D9", "A gust along the ceiling: lift the crate into it, and it drops onto the button "
-            "that opens the hole.", [(-2.05, -3.0)], (0.75, -3.0), kids, obstacles=["crate"],
-            gems=["gem0", "gem1"], sucking=True)
+        gem("gem0", 0.35, -2.75), gem("gem1", 1.3, -2.75)]
+    regular("D9", "A gust throws the crate over the puppet onto the button in the far corner.",
+            [(-1.05, -3.0)], (1.95, -3.0), kids, obstacles=["crate"], gems=["gem0", "gem1"],
+            sucking=True)
 
 
 # ---------------------------------------------------------------- bonus levels
