@@ -209,7 +209,7 @@ def D9():
         # into the wall, while the button is down.
         place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", 0.35, -2.75), gem("gem1", 1.3, -2.75)]
+        gem("gem0", -0.15, -2.75), gem("gem1", 1.0, -2.75)]
     regular("D9", "A gust throws the crate over the puppet onto the button in the far corner.",
             [(-1.05, -3.0)], (1.95, -3.0), kids, obstacles=["crate"], gems=["gem0", "gem1"],
             sucking=True)
