@@ -39,6 +39,24 @@ def clockwork(name, x0, x1, y0, y1, path, seconds, color=STEEL, band=STEEL_BAND,
     return obj
 
 
+def spiked_clockwork(name, x0, x1, y0, y1, path, seconds, ease="InOutSine"):
+    """A spiked bar on its own clock: clockwork whose collider is tagged "spike", so a balloon
+    it meets pops, with a row of points along its underside."""
+    obj = clockwork(name, x0, x1, y0, y1, path, seconds, color="#E8434F", band="#B8323C",
+                    ease=ease, depth=1.9)
+    obj["tag"] = "spike"
+    count = max(1, int(round((x1 - x0) / 0.4)))
+    step = (x1 - x0) / count
+    for i in range(count):
+        obj.setdefault("children", []).append(
+            {"name": f"Point{i}",
+             "transform": {"position": [round((x0 - x1) / 2 + step * (i + 0.5), 3),
+                                        round((y0 - y1) / 2 - 0.18, 3), 0],
+                           "rotation": [0, 0, 180]},
+             "components": [{"type": "MeshRenderer", "mesh": "cone", "size": [0.32, 0.38, 0.32],
+                             "material": {"color": "#9AA3AD", "smoothness": 0.95}}]})
+    return obj
+
 # ---------------------------------------------------------------- regular levels
 
 def D1():
@@ -215,6 +233,28 @@ def D9():
             sucking=True)
 
 
+def D10():
+    """Spikes on a clock under a ceiling button: the button that slides the lid off the hole
+    hangs under the ceiling above the crate's corner, and between them a spiked bar slides out
+    of the wall and back in, every 3.2 s. Lift the crate with an up balloon while the bar is in
+    the wall, and the balloon holds it up against the button; met by the bar, the balloon
+    bursts and the crate drops back. Then pull the puppet into the hole."""
+    kids = floor_with_hole(1.95) + walls() + [
+        block("Ceiling", -INNER, -1.2, 1.4, 1.8, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", -2.1, 1.4, rotation=[0, 0, 180]),
+        # Out across the corner at the start; in the wall 1.6 s later, out again at 3.2 s.
+        spiked_clockwork("SpikeBar", -2.8, -1.4, -0.7, -0.5, [(-1.5, 0, 0)], 1.6),
+        held_in_plane(crate("Crate", "crate", -2.2, -2.7, mass=1.0)),
+        # Turned on its side, it lies over the hole while shut and slides off to the right,
+        # into the wall, while the button is down.
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
+              overrides=door_of("button", None)),
+        gem("gem0", -0.15, -2.75), gem("gem1", 1.0, -2.75)]
+    regular("D10", "A spiked bar slides in and out on its own clock: lift the crate past it "
+            "into the button under the ceiling.", [(-1.05, -3.0)], (1.95, -3.0), kids,
+            obstacles=["crate"], gems=["gem0", "gem1"], sucking=True)
+
+
 # ---------------------------------------------------------------- bonus levels
 
 def B6():
@@ -241,7 +281,7 @@ def B7():
           (-0.7, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)))
 
 
-LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, D9, B7]
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, D9, B7, D10]
 
 
 def main():
