@@ -1,6 +1,7 @@
 #include "app/LevelCheckRun.h"
 
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,15 @@ nlohmann::json Vector(Engine::Vector3 v) {
 }  // namespace
 
 void LevelCheckRun::CheckContent() {
-    content_ = LevelContentCheck::Faults(level_);
+    // A regular level is played from the home view, which on the narrowest screen shows least;
+    // the camera follows the bonus character down its shaft instead.
+    if (level_.rfind("Levels/", 0) != 0) {
+        content_ = LevelContentCheck::Faults(level_);
+        return;
+    }
+    const std::optional<HomeView> view = HomeView::OfScene(HomeView::NarrowAspect);
+    content_ = LevelContentCheck::Faults(level_, view ? &*view : nullptr);
+    if (!view) content_.push_back("the game scene has no camera rig to frame the level with");
 }
 
 void LevelCheckRun::LevelStarted() {

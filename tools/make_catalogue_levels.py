@@ -11,6 +11,7 @@ Everything in play stays within x -2.7..2.7, what the home camera shows on the t
 """
 import copy
 import json
+import math
 import os
 
 import make_element_levels as E
@@ -21,23 +22,12 @@ SAND, SAND_BAND = E.LEDGE, E.LEDGE_BAND
 MINT, MINT_BAND = E.MINT, E.MINT_BAND
 SLATE, SLATE_BAND = "#B8C4D6", "#8E9BB0"
 DIRT, DIRT_BACK = "#C8935A", "#9C6B3F"
-INNER = 2.8  # inner face of the side walls
+INNER = E.INNER  # inner face of the side walls
 
 
-def walls(top=6.4, bottom=-4.2, color=SAND, band=SAND_BAND):
-    return [block("WallL", -INNER - 1.0, -INNER, bottom, top, color, band),
-            block("WallR", INNER, INNER + 1.0, bottom, top, color, band)]
-
-
-def floor_with_hole(hx, top=-3.0, left=-INNER, right=INNER, depth=1.2, color=E.FLOOR,
-                    band=E.FLOOR_BAND):
-    """Floor slabs on both sides of the hole's 1.6 wide mouth at hx, and under the pit."""
-    out = []
-    if hx - 0.8 > left + 0.05:
-        out.append(block("FloorL", left, hx - 0.8, top - depth, top, color, band))
-    if hx + 0.8 < right - 0.05:
-        out.append(block("FloorR", hx + 0.8, right, top - depth, top, color, band))
-    return out
+# The frame every catalogue level shares (the element levels' too).
+walls = E.framed_walls
+floor_with_hole = E.framed_floor_with_hole
 
 
 def dirt_bridge(x, y):
@@ -85,13 +75,7 @@ def dirt_piece(name, ident, x, y):
                            {"type": "Rigidbody", "mass": 1.0, "isKinematic": True}]}
 
 
-def held_in_plane(prop):
-    """Keeps a prop in the play plane, upright to the camera: squeezed between the wind and a
-    wall it would otherwise slip out towards the camera."""
-    for c in prop["components"]:
-        if c["type"] == "Rigidbody":
-            c["constraints"] = 8 | 16 | 32  # position z, rotation x and y
-    return prop
+held_in_plane = E.held_in_plane
 
 
 def weight_block(name, ident, x, y, size=0.7, mass=4.0):
@@ -152,7 +136,7 @@ def C1():
 def C2():
     """Bomb and button: the bomb blows the dirt from under a crate, the crate drops into the
     button set in the shelf, the door slides up and the puppet is pulled through."""
-    kids = floor_with_hole(2.0) + walls() + [
+    kids = floor_with_hole(1.9) + walls() + [
         block("ShelfL", -INNER, -2.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
         block("ShelfR", -0.8, 0.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
         # Set into the shelf: the cap's face lies flush with the shelf's top.
@@ -161,7 +145,7 @@ def C2():
         place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None))] + \
         dirt_bridge(-1.4, 0.75) + [gem("gem0", 1.4, -2.2)]
     regular("C2", "The bomb blows the dirt from under the crate; it drops into the button and "
-            "the door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            "the door rises.", [(-2.3, -3.0)], (1.9, -3.0), kids, obstacles=["crate"],
             gems=["gem0"], second="bomb")
 
 
@@ -205,20 +189,18 @@ def C5():
 
 
 def C6():
-    """The weight and a door: a crate floats weightless over the button set in the shelf; the
-    weight pulls it down into the button, the door rises and the puppet is pulled through."""
-    floating = crate("Crate", "crate", -1.4, 1.2, mass=4.0)
+    """The weight and a door: a crate floats weightless high over the button on a pedestal by the
+    left wall; the weight pulls it down onto it, the door rises and the puppet is pulled through."""
+    floating = crate("Crate", "crate", -2.1, 1.4, mass=4.0)
     floating["components"][3]["useGravity"] = False
-    kids = floor_with_hole(2.0) + walls() + [
-        block("ShelfL", -INNER, -2.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("ShelfR", -0.8, 0.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        # Set into the shelf: the cap's face lies flush with the shelf's top.
-        place("Button", "button", -1.4, -1.06),
+    kids = floor_with_hole(1.9) + walls() + [
+        block("Pedestal", -INNER, -1.4, -3.0, -1.6, MINT, MINT_BAND),
+        place("Button", "button", -2.1, -1.6),
         floating,
-        place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None)),
-        gem("gem0", 1.4, -2.2)]
+        place("DoorSlide", "door", 0.6, -1.7, overrides=E.door_of("button", None)),
+        gem("gem0", 1.3, -2.2)]
     regular("C6", "A crate floats weightless over the button: hang the weight on it, and the "
-            "door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            "door rises.", [(-0.6, -3.0)], (1.9, -3.0), kids, obstacles=["crate"],
             gems=["gem0"], second="weight")
 
 
@@ -257,27 +239,61 @@ def C8():
             obstacles=["lid", "grenade"], gems=["gem0", "gem1"], sucking=True)
 
 
+def ramp(name, x0, y0, x1, y1, thick=0.3, color=SAND, band=SAND_BAND):
+    """A slab of scenery whose top runs from (x0, y0) up or down to (x1, y1)."""
+    length, angle = math.hypot(x1 - x0, y1 - y0), math.degrees(math.atan2(y1 - y0, x1 - x0))
+    nx, ny = -math.sin(math.radians(angle)), math.cos(math.radians(angle))
+    slab = block(name, 0, length, -thick, 0, color, band, tag="Untagged")
+    slab["transform"] = {"position": [round((x0 + x1) / 2, 3), round((y0 + y1) / 2 - thick / 2 / ny, 3), 0],
+                         "rotation": [0, 0, round(angle, 2)]}
+    return slab, (nx, ny), angle
+
+
+def on_ramp(obj, x0, y0, angle, along, height):
+    """Sets obj on a ramp whose top starts at (x0, y0) and climbs at `angle`: `along` the top
+    from there, its centre `height` over it, turned with it."""
+    a = math.radians(angle)
+    obj["transform"]["position"] = [round(x0 + along * math.cos(a) - height * math.sin(a), 3),
+                                    round(y0 + along * math.sin(a) + height * math.cos(a), 3), 0]
+    obj["transform"]["rotation"] = [0, 0, round(angle, 2)]
+    return obj
+
+
 def C9():
-    """Under ground, the bomb and a button: dirt walls off the floor under the shelf; bomb it,
-    drag the crate into the button set in the shelf, and the door rises."""
-    kids = floor_with_hole(2.0) + walls() + [
-        block("ShelfL", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("ShelfR", -0.5, 0.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("Stop", 0.0, 0.3, -0.5, 0.1, SAND, SAND_BAND, tag="Untagged"),
-        # Set into the shelf: the cap's face lies flush with the shelf's top.
-        place("Button", "button", -1.1, -1.06),
-        crate("Crate", "crate", -2.4, -0.2, mass=4.0),
-        place("DoorSlide", "door", 1.1, -1.7, overrides=E.door_of("button", None))] + \
-        dirt_column(0.1, -3.0, 4) + [gem("gem0", -1.0, -2.2)]
-    regular("C9", "Underground: bomb the dirt under the shelf, drag the crate into the button, "
-            "and the door rises.", [(-2.4, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+    """Under ground, the bomb and a button: high on the right an iron block waits at the top of a ramp,
+    held by a dirt plug; bombed free, it slides down onto the button on the shelf below, the door
+    rises and the puppet goes left into the hole."""
+    # Steep enough that iron slides on it; its foot clear of the volume over the button.
+    top, foot = (INNER, 2.3), (1.2, 0.7)
+    slope, _, angle = ramp("Ramp", foot[0], foot[1], top[0], top[1])
+    along = math.hypot(top[0] - foot[0], top[1] - foot[1])
+    kids = floor_with_hole(-1.9) + walls() + [
+        slope,
+        block("Shelf", -0.2, 1.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", 0.55, -0.5),
+        # Iron: the blast that frees it does not throw it.
+        on_ramp(weight_block("Crate", "crate", 0, 0, size=0.6), foot[0], foot[1], angle, along - 0.4, 0.3),
+        place("DoorSlide", "door", -0.75, -1.7, overrides=E.door_of("button", None)),
+        dirt_piece("Dirt0", "dirt0", 0, 0), dirt_piece("Dirt1", "dirt1", 0, 0)]
+    # The plug: two dirt pieces on the ramp below the crate, on a dirt plate behind them.
+    for i, piece in enumerate(kids[-2:]):
+        on_ramp(piece, foot[0], foot[1], angle, along - 1.0, 0.25 + 0.5 * i)
+    plug = kids[-2]["transform"]["position"]
+    kids.append({"name": "DirtWall", "layer": "DirtWall",
+                 "transform": {"position": [plug[0], plug[1] + 0.3, 0.7]},
+                 "components": [{"type": "BoxCollider", "size": [1.0, 1.4, 0.2]},
+                                {"type": "MeshRenderer", "mesh": "box", "size": [1.0, 1.4, 0.2],
+                                 "material": {"color": DIRT_BACK, "smoothness": 0.05}}]})
+    kids.append(gem("gem0", 0.2, -2.3))
+    regular("C9", "Underground: bomb the dirt that holds the iron block on its ramp; it slides onto "
+            "the button, and the door rises.", [(1.6, -3.0)], (-1.9, -3.0), kids, obstacles=["crate"],
             gems=["gem0"], second="bomb", env="Dig")
 
 
 def C10():
     """Wind and a button: the wind column lifts a crate dragged into it up to the button under
     the ceiling; the door rises and the puppet goes through."""
-    kids = floor_with_hole(2.0) + walls() + [
+    kids = floor_with_hole(1.9) + walls() + [
         block("Ceiling", -INNER, 0.1, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", -0.7, 1.6, rotation=[0, 0, 180]),
         block("Shelf", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
@@ -288,7 +304,7 @@ def C10():
         place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None)),
         gem("gem0", 1.4, -2.2)]
     regular("C10", "Drag the crate into the wind: it lifts it up into the button under the "
-            "ceiling, and the door rises.", [(-2.3, -3.0)], (2.0, -3.0), kids, obstacles=["crate"],
+            "ceiling, and the door rises.", [(-2.3, -3.0)], (1.9, -3.0), kids, obstacles=["crate"],
             gems=["gem0"])
 
 
@@ -318,23 +334,24 @@ def C12():
 
 
 def C13():
-    """The weight and a drawbridge: a crate floats weightless over the button in the shelf; the
-    weight pulls it in, and the bridge swings down over the pit."""
-    floating = crate("Crate", "crate", -1.1, 1.0, mass=4.0)
+    """The weight and a drawbridge: high over the hole, a crate floats weightless above the button
+    on a ledge; the weight pulls it down onto it, and the bridge swings down over the pit."""
+    floating = crate("Crate", "crate", 1.9, 0.6, mass=4.0)
     floating["components"][3]["useGravity"] = False
-    # Hinged under the floor's edge, so the bridge lies flush with the floor once down.
-    bridge = place("DoorTurn", "bridge", -0.55, -3.2, overrides=E.door_of("button", None, "hinge"))
+    # Hinged under the floor's edge, so the bridge lies flush with the floor once down; cut to
+    # end at the hole's rim, leaving its mouth open.
+    bridge = place("DoorTurn", "bridge", -0.55, -3.2, overrides=E.door_of("button", None, "hinge") + [
+        {"transform": {"scale": [1, 0.62, 1]}}])
     kids = [block("FloorL", -INNER, -0.7, -4.2, -3.0),
-            block("Pit", -0.7, 1.9, -4.8, -4.4, MINT, MINT_BAND)] + \
-        floor_with_hole(2.5, left=1.9, right=INNER) + walls() + [
-            block("ShelfL", -INNER, -1.7, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-            block("ShelfR", -0.5, 0.3, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-            place("Button", "button", -1.1, -1.06),
+            block("Pit", -0.7, 1.1, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(1.9, left=1.1) + walls() + [
+            block("Ledge", 0.9, INNER, -1.2, -0.8, SAND, SAND_BAND, tag="Untagged"),
+            place("Button", "button", 1.9, -0.8),
             floating, bridge,
-            gem("gem0", 0.6, -2.3)]
-    regular("C13", "A crate floats over the button: hang the weight on it, and the drawbridge "
-            "swings down.", [(-1.9, -3.0)], (2.5, -3.0), kids, obstacles=["crate"], gems=["gem0"],
-            second="weight", sucking=True)
+            gem("gem0", 0.3, -2.3)]
+    regular("C13", "A crate floats over the button high above the hole: hang the weight on it, and "
+            "the drawbridge swings down.", [(-2.0, -3.0)], (1.9, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"], second="weight", sucking=True)
 
 
 def C14():

@@ -68,7 +68,7 @@ void CamManager::OnOnGamePhaseChange(GamePhase phase) {
     switch (phase) {
         case GamePhase::Menu:
             targetPos = defaultPos;
-            Turn({9, 0, 0}, false);
+            Turn({HomeTilt, 0, 0}, false);
             SdkController::OpenYsAdWhenRead(true);
             break;
         case GamePhase::Game: {
@@ -76,7 +76,7 @@ void CamManager::OnOnGamePhaseChange(GamePhase phase) {
             EventContrl::Event("start", std::to_string(counter));
             SdkController::OpenYsAdWhenRead(false);
             if (Engine::TweenAnimation* anim = outlineAnimator) anim->SetEnabled(true);
-            Turn({9, 0, 0}, false);
+            Turn({HomeTilt, 0, 0}, false);
             // A bonus level leaves the target to the follow of the bonus character.
             if (!gm || !gm->isBonusLevel) targetPos = defaultPos;
             break;

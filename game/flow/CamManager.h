@@ -22,6 +22,8 @@ public:
     static constexpr float WideDistance = -15.0f;
     /// Seconds of the camera's turn at a phase change.
     static constexpr float TurnSeconds = 0.6f;
+    /// The camera's downward tilt (degrees about x) at home: the menu, the level and its end.
+    static constexpr float HomeTilt = 9.0f;
     /// Fraction of the remaining way per second of physics time the rig glides.
     static constexpr float FollowRate = 3.0f;
 

@@ -1,11 +1,14 @@
 #include "game/flow/LevelContentCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -13,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/serial/Resources.h"
 #include "game/balloons/LevelEndHole.h"
+#include "game/flow/CamManager.h"
 #include "game/flow/LevelData.h"
 #include "game/level/GemManager.h"
 
@@ -21,6 +25,12 @@ namespace {
 std::string Point(Engine::Vector3 p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+std::string Fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
 
@@ -62,9 +72,63 @@ void TexturesPresent(const Engine::GameObject& root, std::vector<std::string>& o
     }
 }
 
+// The points of a trigger the player must see: its section through its centre, parallel to the
+// play plane (a box's four corners there; another shape's centre).
+std::vector<Engine::Vector3> Section(const Engine::Collider& trigger) {
+    const Engine::Transform& t = *trigger.transform();
+    const auto* box = dynamic_cast<const Engine::BoxCollider*>(&trigger);
+    if (!box) return {t.TransformPoint(trigger.center)};
+    const Engine::Vector3 c = box->center, h = box->size * 0.5f;
+    return {t.TransformPoint({c.x - h.x, c.y - h.y, c.z}),
+            t.TransformPoint({c.x + h.x, c.y - h.y, c.z}),
+            t.TransformPoint({c.x - h.x, c.y + h.y, c.z}),
+            t.TransformPoint({c.x + h.x, c.y + h.y, c.z})};
+}
+
+std::string Aspect(float aspect) {
+    char text[32];
+    std::snprintf(text, sizeof text, "1:%.2g", 1.0f / aspect);
+    return text;
+}
+
 }  // namespace
 
-std::vector<std::string> LevelContentCheck::Faults(const std::string& path) {
+std::optional<HomeView> HomeView::OfScene(float aspect) {
+    const Engine::Camera* lens = Engine::Camera::main();
+    if (!lens || lens->orthographic) return std::nullopt;
+    const CamManager* rig = nullptr;
+    for (const Engine::Transform* t = lens->transform(); t && !rig; t = t->parent())
+        rig = t->gameObject()->GetComponent<CamManager>();
+    const Engine::GameObject* cam = rig ? rig->childCam.Get() : nullptr;
+    if (!cam) return std::nullopt;
+    // The rig at home, the camera at the distance fitted to the screen and tilted as in a level,
+    // the lens where it sits on the camera.
+    const Engine::Transform* rigAt = rig->transform();
+    const Engine::Transform* camAt = cam->transform();
+    const Engine::Vector3 local = camAt->localPosition();
+    const Engine::Matrix4x4 lensOnCam =
+        camAt->worldToLocalMatrix() * lens->transform()->localToWorldMatrix();
+    HomeView view;
+    view.lensToWorld = Engine::Matrix4x4::TRS(rig->home(), rigAt->rotation(), rigAt->lossyScale()) *
+                       Engine::Matrix4x4::TRS({local.x, local.y, CamManager::DistanceFor(aspect)},
+                                              Engine::Quaternion::Euler(CamManager::HomeTilt, 0, 0),
+                                              camAt->localScale()) *
+                       lensOnCam;
+    view.worldToLens = view.lensToWorld.inverse();
+    view.halfWidthPerDepth = std::tan(lens->fieldOfView * Engine::Mathf::Deg2Rad * 0.5f) * aspect;
+    view.nearClip = lens->nearClipPlane;
+    return view;
+}
+
+bool HomeView::Sees(Engine::Vector3 world, float& left, float& right) const {
+    const Engine::Vector3 v = worldToLens.MultiplyPoint3x4(world);
+    const float half = std::max(v.z, 0.0f) * halfWidthPerDepth;
+    left = lensToWorld.MultiplyPoint3x4({-half, v.y, v.z}).x;
+    right = lensToWorld.MultiplyPoint3x4({half, v.y, v.z}).x;
+    return v.z > nearClip && std::fabs(v.x) <= half;
+}
+
+std::vector<std::string> LevelContentCheck::Faults(const std::string& path, const HomeView* view) {
     std::vector<std::string> out;
     std::string error;
     Engine::GameObject* root = Engine::Resources::Load(path, error);
@@ -82,17 +146,35 @@ std::vector<std::string> LevelContentCheck::Faults(const std::string& path) {
     if (!hole) {
         out.push_back("LevelData.hole is not set");
     } else {
-        bool finish = false;
+        const Engine::Collider* finish = nullptr;
         for (const Engine::Collider* c :
              hole->gameObject()->GetComponentsInChildren<Engine::Collider>(true))
-            finish = finish ||
-                     (c->isTrigger && c->CompareTag("Finish") && c->gameObject()->activeSelf());
+            if (!finish && c->isTrigger && c->CompareTag("Finish") && c->gameObject()->activeSelf())
+                finish = c;
         if (!finish) out.push_back("the hole has no trigger tagged \"Finish\"");
+        if (finish && view)
+            for (const Engine::Vector3 p : Section(*finish))
+                if (float left, right; !view->Sees(p, left, right)) {
+                    out.push_back("the hole's \"Finish\" trigger reaches " + Point(p) +
+                                  ", outside the home view (a " + Aspect(HomeView::NarrowAspect) +
+                                  " screen shows x " + Fixed(left) + ".." + Fixed(right) +
+                                  " there)");
+                    break;
+                }
     }
     if (!level->player0StartPos)
         out.push_back("LevelData.player0StartPos (the start point) is not set");
     if (level->isTwoPlayer && !level->player1StartPos)
         out.push_back("a two-character level without LevelData.player1StartPos");
+    if (view)
+        for (const Engine::Transform* start :
+             {level->player0StartPos.Get(),
+              level->isTwoPlayer ? level->player1StartPos.Get() : nullptr})
+            if (float left, right; start && !view->Sees(start->position(), left, right))
+                out.push_back("the start point " + Named(*start->gameObject(), *root) + " at " +
+                              Point(start->position()) + " lies outside the home view (a " +
+                              Aspect(HomeView::NarrowAspect) + " screen shows x " + Fixed(left) +
+                              ".." + Fixed(right) + " there)");
     EntriesSet(level->obstacles, "obstacles", out);
     EntriesSet(level->resettableObjects, "resettableObjects", out);
     EntriesSet(level->gems, "gems", out);

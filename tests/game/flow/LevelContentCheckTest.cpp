@@ -2,11 +2,15 @@
 // the object it concerns, and a sound level has none.
 #include "game/flow/LevelContentCheck.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Screen.h"
 #include "engine/serial/ContentLoader.h"
+#include "tests/support/GameFlowFixture.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -48,18 +52,19 @@ protected:
     }
     /// The faults of kLevel with `from` replaced by `to`, written as Levels/<name>.
     std::vector<std::string> FaultsWith(const std::string& name, const std::string& from,
-                                        const std::string& to) {
+                                        const std::string& to, const HomeView* view = nullptr) {
         std::string text = kLevel;
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << "the fixture no longer holds " << from;
         if (at != std::string::npos) text.replace(at, from.size(), to);
-        return Faults(name, text);
+        return Faults(name, text, view);
     }
-    std::vector<std::string> Faults(const std::string& name, const std::string& text) {
+    std::vector<std::string> Faults(const std::string& name, const std::string& text,
+                                    const HomeView* view = nullptr) {
         const fs::path file = fs::path(root_) / "Resources" / "Levels" / (name + ".json");
         fs::create_directories(file.parent_path());
         std::ofstream(file) << text;
-        return LevelContentCheck::Faults("Levels/" + name);
+        return LevelContentCheck::Faults("Levels/" + name, view);
     }
     std::string root_;
 };
@@ -107,6 +112,88 @@ TEST_F(LevelContentCheckTest, NamesEachFaultOfATemplateAndNoneOfASoundOne) {
         const std::string faults = Joined(FaultsWith(c.name, c.from, c.to));
         EXPECT_NE(faults.find(c.says), std::string::npos) << faults;
     }
+}
+
+TEST_F(LevelContentCheckTest, TheStartsAndTheHolesTriggerMustLieWithinTheHomeView) {
+    // A lens 19 m before the play plane, 1 m up, tilted 9 degrees down, 40 degrees high, on a
+    // 1:2.5 screen: about 2.8 m either side of the middle at the floor.
+    HomeView view;
+    view.lensToWorld = Engine::Matrix4x4::TRS({0, 1, -19}, Engine::Quaternion::Euler(9, 0, 0),
+                                              Engine::Vector3::one());
+    view.worldToLens = view.lensToWorld.inverse();
+    view.halfWidthPerDepth = std::tan(20.0f * Engine::Mathf::Deg2Rad) * 0.4f;
+    view.nearClip = 0.3f;
+    EXPECT_EQ(Joined(FaultsWith("InView", "", "", &view)), "");
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* says;
+    };
+    const Case cases[] = {
+        // The trigger, 1 m wide, reaches x 3.1.
+        {"HoleAtTheEdge", R"("position": [2, -1, 0])", R"("position": [2.6, -1, 0])",
+         "the hole's \"Finish\" trigger reaches (3.10, -1.50, 0.00), outside the home view (a "
+         "1:2.5 screen shows x -2.79..2.79 there)"},
+        {"StartAtTheEdge", R"("position": [-2, 0, 0])", R"("position": [-2.9, 0, 0])",
+         "the start point Start0 at (-2.90, 0.00, 0.00) lies outside the home view"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string faults = Joined(FaultsWith(c.name, c.from, c.to, &view));
+        EXPECT_NE(faults.find(c.says), std::string::npos) << faults;
+        // Without a view (a bonus level, which the camera follows) the same level is sound.
+        EXPECT_EQ(Joined(FaultsWith(c.name, c.from, c.to)), "");
+    }
+}
+
+class HomeViewTest : public GameFlowTesting::GameFlow {
+protected:
+    void TearDown() override {
+        GameFlow::TearDown();
+        Engine::Screen::width = 540;
+        Engine::Screen::height = 960;
+    }
+};
+
+TEST_F(HomeViewTest, SeesAsMuchOfTheLevelAsTheCameraShowsAtHomeOnAScreenOfThatShape) {
+    struct Screen {
+        int w, h;
+    };
+    for (const Screen s : {Screen{400, 1000}, Screen{540, 960}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        SetUp();
+        Engine::Screen::width = s.w;
+        Engine::Screen::height = s.h;
+        OpenGameScene();
+        Seconds(1.0);  // the camera has turned to its tilt
+        const Engine::Camera* lens = Engine::Camera::main();
+        ASSERT_NE(lens, nullptr);
+        const std::optional<HomeView> view =
+            HomeView::OfScene(static_cast<float>(s.w) / static_cast<float>(s.h));
+        ASSERT_TRUE(view);
+        for (const Engine::Vector3 p : {Engine::Vector3{2.7f, -3.0f, 0},
+                                        {-2.9f, -4.5f, 0},
+                                        {2.8f, 3.0f, -0.8f},
+                                        {0, 6, 0},
+                                        {-3.4f, -3.0f, 0}}) {
+            SCOPED_TRACE(p.x);
+            float left = 0, right = 0;
+            const float seen = lens->WorldToViewportPoint(p).x;
+            EXPECT_EQ(view->Sees(p, left, right), seen >= 0 && seen <= 1) << seen;
+            EXPECT_NEAR(lens->WorldToViewportPoint({left, p.y, p.z}).x, 0, 1e-3f);
+            EXPECT_NEAR(lens->WorldToViewportPoint({right, p.y, p.z}).x, 1, 1e-3f);
+        }
+        TearDown();
+    }
+    // The narrowest screen's view, whatever the screen in hand: about 2.8 m either side at the
+    // floor.
+    SetUp();
+    OpenGameScene();
+    float left = 0, right = 0;
+    HomeView::OfScene(HomeView::NarrowAspect)->Sees({0, -3, 0}, left, right);
+    EXPECT_NEAR(right, 2.82f, 0.01f);
+    EXPECT_NEAR(left, -2.82f, 0.01f);
 }
 
 }  // namespace
