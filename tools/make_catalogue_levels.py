@@ -121,15 +121,15 @@ def regular(name, comment, starts, hole, kids, **kw):
 # ---------------------------------------------------------------- regular levels
 
 def C1():
-    """Water and light gravity: up and right over the pit; the coral beam bursts the balloon and
-    the puppet sinks slowly into the hole."""
+    """Water and light gravity: a right pull towards the pit, then up over it; the coral beam
+    bursts the up balloon over the hole and the puppet sinks into it."""
     kids = [block("FloorL", -INNER, -0.9, -4.2, -3.0),
-            block("Pit", -0.9, 0.7, -4.8, -4.4, MINT, MINT_BAND)] + \
-        floor_with_hole(1.6, left=0.7) + walls() + [
+            block("Pit", -0.9, 0.2, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(1.0, left=0.2) + walls() + [
             block("Beam", -INNER, INNER, -0.9, -0.5, E.FLOOR, E.FLOOR_BAND, tag="wall"),
             gem("gem0", -0.1, -1.9)]
-    regular("C1", "Under water the puppet floats: up and right over the pit, and the beam bursts "
-            "the balloon.", [(-2.0, -3.0)], (1.6, -3.0), kids,
+    regular("C1", "Under water the puppet floats: right, then up over the pit, and the beam "
+            "bursts the balloon.", [(-1.8, -3.0)], (1.0, -3.0), kids,
             gems=["gem0"], env="Water", gravity=-5.0, sucking=True)
 
 
