@@ -170,7 +170,9 @@ def C3():
     kids = floor_with_hole(0.0) + walls(color=SLATE, band=SLATE_BAND) + [
         block("LedgeL", -INNER, -1.4, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
         block("LedgeR", 1.4, INNER, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
-        block("Pillar", -0.25, 0.25, -1.4, 3.4, SLATE, SLATE_BAND, tag="Untagged"),
+        # Up to the ceiling: a balloon that lifts a puppet more than its weight holds it down
+        # must not carry it over the top to the other side.
+        block("Pillar", -0.25, 0.25, -1.4, 6.4, SLATE, SLATE_BAND, tag="Untagged"),
         gem("gem0", -0.9, -0.8), gem("gem1", 0.9, -0.8)]
     regular("C3", "Two puppets in space: pull each against the pillar and weigh it down into the "
             "hole.", [(-2.1, 1.0), (2.1, 1.0)], (0.0, -3.0), kids, gems=["gem0", "gem1"],
