@@ -1,17 +1,39 @@
 // Boot to menu: the boot scene, the publishing SDK's start and the game scene, headless, until
 // the game scene is up (warm: the save records already exist). And the cost of one effect
 // request on a warm pool, with the heap allocations it makes.
+//
+// Then the cold start of the game as a whole process, from exec to the first frame of the menu
+// (read off its trace), headless and in an offscreen window, with the publishing
+// stand-in's ready delay set to 0 (a phone waits for its SDK however fast we are); and the peak
+// resident memory of a windowed run of play (level L1 from its start with its solution, then the
+// level-end screen) against a window over an empty scene: what the game itself holds.
+//
+// bench_boot_to_menu [benchmark flags] [--cold-rounds=N] [--play-seconds=S] [--cold-only]
+//                    [--app=PATH]   (another build of the game, to compare)
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
@@ -95,6 +117,243 @@ void BM_EffectOnWarmPool(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectOnWarmPool);
 
+// ---- the cold start, a process of its own -------------------------------------------------------
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// A child `upfloat` with its stdout on a pipe; line-buffered through stdbuf, so each trace
+/// record reaches the pipe in the frame it is written in.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+extern "C" char** environ;
+
+/// The game program that is started (--app=PATH, else the one built beside this bench).
+std::string gApp = UPFLOAT_APP;
+/// Where the children's stderr goes, shown when one fails.
+std::string gChildLog = "/dev/null";
+
+void ShowChildLog() {
+    std::ifstream in(gChildLog);
+    std::string line;
+    while (std::getline(in, line)) std::fprintf(stderr, "  %s\n", line.c_str());
+}
+
+bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child) {
+    std::vector<std::string> argv = {"stdbuf", "-oL", gApp};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) env.emplace_back(*e);
+    if (windowed) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    std::vector<char*> cenv;
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, gChildLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawnp(&child.pid, "stdbuf", &actions, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    child.out = fds[0];
+    return true;
+}
+
+/// Reads the child's trace until the first record of the frame after the game scene finished
+/// loading: the frame the menu's components start in, the first one the menu answers a tap in.
+/// False when the pipe closes first.
+bool ReadUntilMenu(const Child& child) {
+    std::string pending;
+    char chunk[4096];
+    long gameFrame = -1;
+    for (;;) {
+        const ssize_t n = read(child.out, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        pending.append(chunk, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            const nlohmann::json record = nlohmann::json::parse(
+                pending.begin(), pending.begin() + static_cast<long>(end), nullptr, false);
+            pending.erase(0, end + 1);
+            if (!record.is_object() || !record.contains("frame")) continue;  // a plain log line
+            const long frame = record.value("frame", -1L);
+            if (gameFrame >= 0 && frame > gameFrame) return true;
+            if (record.value("kind", "") == "scene" && record.value("name", "") == "game")
+                gameFrame = frame;
+        }
+    }
+}
+
+/// Waits for the child to end; its peak resident memory in MB, negative when it failed.
+double Reap(Child& child) {
+    close(child.out);
+    int status = 0;
+    rusage usage{};
+    wait4(child.pid, &status, 0, &usage);
+    child.pid = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct ColdSetup {
+    std::string root;         ///< scratch folder of the whole run
+    std::string services;     ///< the shipped stand-in settings with the ready delay at 0
+    std::string emptyAssets;  ///< the shipped assets with a build list of one empty scene
+};
+
+bool PrepareCold(ColdSetup& setup, std::string& error) {
+    setup.root = (fs::temp_directory_path() / "upfloat-bench-cold").string();
+    fs::remove_all(setup.root);
+    fs::create_directories(setup.root);
+    const fs::path assets = UPFLOAT_SOURCE_ASSETS;
+    std::ifstream in(assets / "settings" / "services.json");
+    nlohmann::json services = nlohmann::json::parse(in, nullptr, false, true);
+    if (services.is_discarded() || !services.contains("publishing")) {
+        error = "cannot read the shipped services settings";
+        return false;
+    }
+    services["publishing"]["readyAfterSeconds"] = 0;
+    setup.services = (fs::path(setup.root) / "services.json").string();
+    std::ofstream(setup.services) << services.dump(2);
+    // The empty scene's world: the same assets, one scene with a camera.
+    const fs::path empty = fs::path(setup.root) / "assets";
+    fs::create_directories(empty / "scenes");
+    // A copy, not links: the game refuses an asset path that leads out of its folder.
+    for (const auto& e : fs::directory_iterator(assets))
+        if (e.path().filename() != "scenes")
+            fs::copy(e.path(), empty / e.path().filename(), fs::copy_options::recursive);
+    std::ofstream(empty / "scenes" / "build.json")
+        << R"({ "scenes": [ { "name": "empty", "file": "scenes/empty.json" } ] })";
+    std::ofstream(empty / "scenes" / "empty.json")
+        << R"({ "objects": [ { "name": "Main Camera", "tag": "MainCamera",)"
+           R"( "transform": { "position": [0, 1, -10], "rotation": [0, 0, 0] },)"
+           R"( "components": [ { "type": "Camera", "fieldOfView": 60 } ] } ] })";
+    setup.emptyAssets = empty.string();
+    gChildLog = (fs::path(setup.root) / "child.log").string();
+    return true;
+}
+
+/// Milliseconds from exec to the menu's frame, or a negative number when it never came.
+double BootMs(const ColdSetup& setup, bool windowed, const std::string& dataDir) {
+    std::vector<std::string> args = {"--data-dir", dataDir, "--services", setup.services,
+                                     "--trace",    "-",     "--seconds",  "30"};
+    if (!windowed) args.insert(args.begin(), "--headless");
+    Child child;
+    const auto t0 = Clock::now();
+    if (!Spawn(args, windowed, child)) return -1;
+    const bool menu = ReadUntilMenu(child);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    kill(child.pid, SIGKILL);
+    Reap(child);
+    return menu ? ms : -1;
+}
+
+/// Peak resident MB of a windowed run with `args`, or negative when it failed.
+double PeakRssMb(std::vector<std::string> args) {
+    Child child;
+    if (!Spawn(args, true, child)) return -1;
+    char chunk[4096];
+    while (read(child.out, chunk, sizeof chunk) > 0) {
+    }
+    return Reap(child);
+}
+
+int ColdStart(int rounds, double playSeconds) {
+    ColdSetup setup;
+    std::string error;
+    if (!PrepareCold(setup, error)) {
+        std::fprintf(stderr, "boot_to_menu: %s\n", error.c_str());
+        return 1;
+    }
+    // A returning player's start: the first run writes the save records.
+    const std::string data = (fs::path(setup.root) / "data").string();
+    if (BootMs(setup, false, data) < 0) {
+        std::fprintf(stderr, "boot_to_menu: %s never reached the menu:\n", gApp.c_str());
+        ShowChildLog();
+        return 1;
+    }
+    std::vector<double> headless, windowed;
+    for (int i = 0; i < rounds; ++i) {
+        headless.push_back(BootMs(setup, false, data));
+        windowed.push_back(BootMs(setup, true, data));
+    }
+    if (*std::min_element(windowed.begin(), windowed.end()) < 0) {
+        std::fprintf(stderr, "boot_to_menu: the windowed game never reached the menu:\n");
+        ShowChildLog();
+        return 1;
+    }
+    std::printf("boot_ms headless %.0f\nboot_ms windowed %.0f (median of %d cold starts each)\n",
+                Median(headless), Median(windowed), rounds);
+    std::fflush(stdout);
+
+    char secondsText[32];
+    std::snprintf(secondsText, sizeof secondsText, "%g", playSeconds);
+    const std::string seconds = secondsText;
+    const std::string solution =
+        (fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels" / "L1.json").string();
+    std::vector<double> play, empty;
+    for (int i = 0; i < std::max(1, rounds / 2); ++i) {
+        play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
+                                  "Levels/L1", "--script", solution, "--seconds", seconds}));
+        empty.push_back(
+            PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
+                       setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
+    }
+    const double p = Median(play), e = Median(empty);
+    if (p < 0 || e < 0) {
+        std::fprintf(stderr, "boot_to_menu: a windowed run failed:\n");
+        ShowChildLog();
+    }
+    std::printf("peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
+                seconds.c_str(), e, p - e);
+    fs::remove_all(setup.root);
+    return p > 0 && e > 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rounds = 5;
+    double playSeconds = 60;
+    bool coldOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--cold-rounds=", 0) == 0)
+            rounds = std::max(1, std::atoi(a.c_str() + 14));
+        else if (a.rfind("--play-seconds=", 0) == 0)
+            playSeconds = std::atof(a.c_str() + 15);
+        else if (a == "--cold-only")
+            coldOnly = true;
+        else if (a.rfind("--app=", 0) == 0)
+            gApp = a.substr(6);
+        else {
+            std::fprintf(stderr, "boot_to_menu: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!coldOnly) benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return ColdStart(rounds, playSeconds);
+}

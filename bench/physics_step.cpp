@@ -1,30 +1,42 @@
 // The cost of one physics step through the engine's layer against raw Bullet stepping the same
 // bodies, joints and substeps, built in the same run; heap allocations per steady step.
 //
-// The scene: a floor, a pen holding a pile of 30 boxes and spheres inside a trigger zone, a few
-// trigger gems, and the ragdoll, whose head is pulled up by a spring every step the way a balloon
-// pulls it, so the puppet keeps moving.
-// Timing starts once the pile has come to rest: the steady step of a level in play.
+// The synthetic scene: a floor, a pen holding a pile of 30 boxes and spheres inside a trigger
+// zone, a few trigger gems, and the ragdoll, whose head is pulled up by a spring every step the
+// way a balloon pulls it, so the puppet keeps moving. Timing starts once the pile has come to
+// rest: the steady step of a level in play.
+//
+// Then every catalogue level: its own bodies, joints and triggers as they stand once it has
+// started, with each character's head pulled up the same way, stepped by the engine's layer alone
+// (no game frame around it) against a raw Bullet copy; the worst level's ratio is the figure.
+//
+// bench_physics_step [benchmark flags] [level names...]: the names ("L1 C7") limit the levels.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
+#include "bench/support/LevelRun.h"
 #include "bench/support/RawBulletWorld.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/DataDir.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -103,28 +115,42 @@ void BuildScene() {
     World::RunFrame(Time::FixedTicks);
 }
 
-Vector3 Pull(Vector3 at, Vector3 velocity) {
-    return (kPullTarget - at) * 400.0f - velocity * 40.0f;
+/// A spring on a character's head towards a point above it, in both worlds.
+struct Pull {
+    Rigidbody* head = nullptr;
+    btRigidBody* copy = nullptr;
+    Vector3 target;
+};
+std::vector<Pull> gPulls;
+
+Vector3 PullForce(Vector3 target, Vector3 at, Vector3 velocity) {
+    return (target - at) * 400.0f - velocity * 40.0f;
 }
 
 void OurStep() {
-    gHead->AddForce(Pull(gHead->worldCenterOfMass(), gHead->velocity()));
+    for (const Pull& p : gPulls)
+        p.head->AddForce(PullForce(p.target, p.head->worldCenterOfMass(), p.head->velocity()));
     PhysicsWorld::I().Step();
     PhysicsWorld::I().Report();
 }
 
-/// The raw world with the same pull on its copy of the head.
+/// The raw copy of the engine's world as it stands, with the same pulls on its copies of the
+/// heads in gPulls (whose `copy` it fills in).
 struct RawWorld : Bench::RawBulletWorld {
-    btRigidBody* head = nullptr;
-    RawWorld(btDiscreteDynamicsWorld& from, const btRigidBody* headFrom) : RawBulletWorld(from) {
-        if (headFrom) head = copies.at(headFrom);
-        beforeStep = [this] {
-            const btVector3 p = head->getCenterOfMassPosition(), v = head->getLinearVelocity();
-            const Vector3 pull = Pull({p.x(), p.y(), p.z()}, {v.x(), v.y(), v.z()});
-            head->applyCentralForce(btVector3(pull.x, pull.y, pull.z));
-            head->activate(true);
+    explicit RawWorld(btVector3 gravity) : RawBulletWorld(*PhysicsWorld::I().world(), gravity) {
+        for (Pull& p : gPulls) p.copy = CopyAt(ToBt(p.head->worldCenterOfMass()));
+        beforeStep = [] {
+            for (const Pull& p : gPulls) {
+                if (!p.copy) continue;
+                const btVector3 at = p.copy->getCenterOfMassPosition();
+                const btVector3 v = p.copy->getLinearVelocity();
+                p.copy->applyCentralForce(
+                    ToBt(PullForce(p.target, {at.x(), at.y(), at.z()}, {v.x(), v.y(), v.z()})));
+                p.copy->activate(true);
+            }
         };
     }
+    static btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 };
 
 std::unique_ptr<RawWorld> gRaw;
@@ -146,6 +172,127 @@ double TimeSteps(Fn&& step, int steps) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+/// Both worlds stepped in turns of `steps` steps, so both see the same machine: the medians of
+/// the rounds' seconds per step and of their ratios (a busy moment of the machine hits one round,
+/// not the figure).
+struct Interleaved {
+    double ours = 0, raw = 0, ratio = 0;
+};
+Interleaved TimeInterleaved(int rounds, int steps) {
+    std::vector<double> ours, raw, ratio;
+    for (int round = 0; round < rounds; ++round) {
+        ours.push_back(TimeSteps(OurStep, steps));
+        raw.push_back(TimeSteps([] { gRaw->Step(); }, steps));
+        ratio.push_back(ours.back() / raw.back());
+    }
+    return {Median(ours), Median(raw), Median(ratio)};
+}
+
+/// The heads of every character in the world, each pulled to `rise` metres above where it is.
+void PullHeads(float rise) {
+    gPulls.clear();
+    for (GameObject* go : World::SceneObjects()) {
+        if (go->name != "Head" || !go->activeInHierarchy()) continue;
+        if (Rigidbody* rb = go->GetComponent<Rigidbody>(); rb && !rb->isKinematic)
+            gPulls.push_back({rb, nullptr, rb->worldCenterOfMass() + Vector3{0, rise, 0}});
+    }
+}
+
+int DynamicBodies(const Bench::RawBulletWorld& w) {
+    int n = 0;
+    for (const auto& o : w.objects)
+        if (const btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) ++n;
+    return n;
+}
+
+struct LevelFigure {
+    std::string name;
+    Interleaved time;
+    int bodies = 0, joints = 0, heads = 0;
+    int awakeOurs = 0, awakeRaw = 0;
+    int manifoldsOurs = 0, manifoldsRaw = 0;
+    long allocs = 0;  ///< per steady step
+};
+
+/// Steps before the level's step is timed: the characters have dropped onto their start.
+constexpr int kLevelSettle = 100;
+constexpr int kLevelRounds = 15;
+constexpr int kLevelRoundSteps = 100;
+
+bool MeasureLevel(const std::string& name, LevelFigure& out, std::string& error) {
+    Bench::LevelRun level;
+    if (!level.Start(name, nullptr, error)) return false;
+    // The level's objects came in during this frame; the next step builds their Bullet side.
+    PhysicsWorld::I().Sync(false);
+    if (!PhysicsWorld::I().world()) {
+        error = "the level has no physics world";
+        return false;
+    }
+    PullHeads(1.5f);
+    gRaw = std::make_unique<RawWorld>(btVector3(0, Physics::gravity().y, 0));
+    out.name = name;
+    out.bodies = DynamicBodies(*gRaw);
+    out.joints = static_cast<int>(gRaw->joints.size());
+    out.heads = static_cast<int>(std::count_if(gPulls.begin(), gPulls.end(),
+                                               [](const Pull& p) { return p.copy != nullptr; }));
+    for (int i = 0; i < kLevelSettle; ++i) OurStep(), gRaw->Step();
+    out.time = TimeInterleaved(kLevelRounds, kLevelRoundSteps);
+    out.awakeOurs = Bench::RawBulletWorld::AwakeBodies(*PhysicsWorld::I().world());
+    out.awakeRaw = gRaw->ActiveBodies();
+    out.manifoldsOurs = PhysicsWorld::I().world()->getDispatcher()->getNumManifolds();
+    out.manifoldsRaw = gRaw->world.getDispatcher()->getNumManifolds();
+    const long before = Bench::Allocations();
+    for (int i = 0; i < kLevelRoundSteps; ++i) OurStep();
+    out.allocs = (Bench::Allocations() - before) / kLevelRoundSteps;
+    // The copy borrows the level's shapes: it goes before they do.
+    gRaw.reset();
+    gPulls.clear();
+    return true;
+}
+
+void Synthetic(int& argc, char** argv) {
+    BuildScene();
+    gPulls = {{gHead, nullptr, kPullTarget}};
+    gRaw = std::make_unique<RawWorld>(btVector3(0, -9.81f, 0));
+    std::printf("bodies %d, joints %zu, substeps %d\n", DynamicBodies(*gRaw), gRaw->joints.size(),
+                gRaw->substeps);
+
+    benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
+    benchmark::RegisterBenchmark("RawBulletStep", BM_RawBulletStep);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The ratio from interleaved rounds of the same length, on a fresh pair of worlds.
+    gRaw.reset();
+    BuildScene();
+    gPulls = {{gHead, nullptr, kPullTarget}};
+    gRaw = std::make_unique<RawWorld>(btVector3(0, -9.81f, 0));
+    for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
+    const Interleaved t = TimeInterleaved(20, 250);
+    // Both worlds should be in the same state for the ratio to mean anything.
+    std::printf("awake bodies: engine %d, raw %d; contact manifolds: engine %d, raw %d\n",
+                Bench::RawBulletWorld::AwakeBodies(*PhysicsWorld::I().world()),
+                gRaw->ActiveBodies(), PhysicsWorld::I().world()->getDispatcher()->getNumManifolds(),
+                gRaw->world.getDispatcher()->getNumManifolds());
+    const long before = Bench::Allocations();
+    const int steady = 500;
+    for (int i = 0; i < steady; ++i) OurStep();
+    const long allocs = (Bench::Allocations() - before) / steady;
+    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", t.ours * 1e6, t.raw * 1e6);
+    std::printf("physics_overhead_ratio %.3f\n", t.ratio);
+    std::printf("allocs_per_step %ld\n", allocs);
+    if (gRaw->missedSubsteps)
+        std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
+    gRaw.reset();
+    gPulls.clear();
+    World::Reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,62 +302,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "physics_step: %s\n", error.c_str());
         return 1;
     }
-    BuildScene();
-    const btRigidBody* headBody = nullptr;
-    {
-        auto& list = PhysicsWorld::I().world()->getCollisionObjectArray();
-        const Vector3 hp = gHead->worldCenterOfMass();
-        for (int i = 0; i < list.size(); ++i)
-            if (const btRigidBody* rb = btRigidBody::upcast(list[i]))
-                if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
-                    headBody = rb;
+    Synthetic(argc, argv);
+
+    // What is left of the command line after the benchmark's flags names the levels.
+    std::vector<std::string> only(argv + 1, argv + argc);
+    Log::SetQuiet(true);
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / "upfloat-bench-physics-step").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (!DataDir::Set(dir, error)) {
+        std::fprintf(stderr, "physics_step: %s\n", error.c_str());
+        return 1;
     }
-    gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), headBody);
-    size_t bodies = 0;
-    for (auto& o : gRaw->objects) bodies += btRigidBody::upcast(o.get()) != nullptr;
-    std::printf("bodies %zu, joints %zu, substeps %d\n", bodies, gRaw->joints.size(),
-                gRaw->substeps);
-
-    benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
-    benchmark::RegisterBenchmark("RawBulletStep", BM_RawBulletStep);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-
-    // The ratio from interleaved rounds of the same length, so both see the same machine.
-    gRaw.reset();
-    BuildScene();
-    gRaw = std::make_unique<RawWorld>(*PhysicsWorld::I().world(), nullptr);
-    for (auto& o : gRaw->objects)
-        if (btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) {
-            const Vector3 hp = gHead->worldCenterOfMass();
-            if ((rb->getCenterOfMassPosition() - btVector3(hp.x, hp.y, hp.z)).length() < 1e-4f)
-                gRaw->head = rb;
+    const LevelFigure* worst = nullptr;
+    std::vector<LevelFigure> figures;
+    figures.reserve(64);
+    long maxAllocs = 0;
+    for (const std::string& path : Bench::CatalogueSolutions(UPFLOAT_SOURCE_ASSETS)) {
+        const std::string name = std::filesystem::path(path).stem().string();
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        LevelFigure f;
+        if (!MeasureLevel(name, f, error)) {
+            std::fprintf(stderr, "physics_step: %s: %s\n", name.c_str(), error.c_str());
+            return 1;
         }
-    for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
-    double ours = 0, raw = 0;
-    constexpr int kRounds = 20;
-    for (int round = 0; round < kRounds; ++round) {
-        double o = TimeSteps(OurStep, 250);
-        double r = TimeSteps([] { gRaw->Step(); }, 250);
-        ours += o;
-        raw += r;
+        std::printf(
+            "%-4s bodies %3d joints %3d heads %d: engine_step_us %6.1f raw_bullet_step_us %6.1f "
+            "physics_overhead_ratio %.3f (awake %d/%d, manifolds %d/%d, allocs_per_step %ld)\n",
+            f.name.c_str(), f.bodies, f.joints, f.heads, f.time.ours * 1e6, f.time.raw * 1e6,
+            f.time.ratio, f.awakeOurs, f.awakeRaw, f.manifoldsOurs, f.manifoldsRaw, f.allocs);
+        std::fflush(stdout);
+        figures.push_back(f);
+        maxAllocs = std::max(maxAllocs, f.allocs);
     }
-    // Both worlds should be in the same state for the ratio to mean anything.
-    std::printf("awake bodies: engine %d, raw %d; contact manifolds: engine %d, raw %d\n",
-                Bench::RawBulletWorld::AwakeBodies(*PhysicsWorld::I().world()), gRaw->ActiveBodies(),
-                PhysicsWorld::I().world()->getDispatcher()->getNumManifolds(),
-                gRaw->world.getDispatcher()->getNumManifolds());
-    const long before = Bench::Allocations();
-    const int steady = 500;
-    for (int i = 0; i < steady; ++i) OurStep();
-    const long allocs = (Bench::Allocations() - before) / steady;
-    std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", ours / kRounds * 1e6,
-                raw / kRounds * 1e6);
-    std::printf("physics_overhead_ratio %.3f\n", ours / raw);
-    std::printf("allocs_per_step %ld\n", allocs);
-    if (gRaw->missedSubsteps)
-        std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
-    gRaw.reset();
-    World::Reset();
+    for (const LevelFigure& f : figures)
+        if (!worst || f.time.ratio > worst->time.ratio) worst = &f;
+    if (worst)
+        std::printf("physics_overhead_ratio %.3f (worst level %s)\nallocs_per_step %ld (max)\n",
+                    worst->time.ratio, worst->name.c_str(), maxAllocs);
+    std::filesystem::remove_all(dir);
     return 0;
 }

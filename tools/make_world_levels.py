@@ -8,8 +8,8 @@ solutions are written by hand in assets/solutions/.
 
 The same frame as the rest of the catalogue: everything in play stays within x -2.7..2.7, the
 side walls' inner faces stand at x = ±2.8 and the floor's top is at y = -3. World gravity is
-always straight down; a sideways drift is a wind zone turned on its side (a current under water,
-a solar wind in space).
+always straight down, or none (G7); a sideways drift is a wind zone turned on its side (a current
+under water, a solar wind in space).
 """
 import make_element_levels as E
 from make_catalogue_levels import (INNER, SAND, SAND_BAND, MINT, MINT_BAND, SLATE, SLATE_BAND,
@@ -93,20 +93,26 @@ def G3():
             gems=["gem0", "gem1"], gravity=-16.0, sucking=True)
 
 
-def G4():
-    """Under ground in a heavy world (gravity -14), the bomb and an updraft: the hole on the
-    ledge is plugged with dirt. Bomb the plug, then pull the puppet right into the updraft at
-    the ledge's foot: it throws the puppet up onto the ledge, and the same pull drags it on into
-    the hole. Pulled in first, the puppet only lands on the plug."""
-    kids = [block("FloorL", -INNER, -0.4, -4.2, -3.0, ROCK, ROCK_BAND),
-            block("Ceiling", -INNER, INNER, 0.2, 0.6, ROCK, ROCK_BAND, tag="Untagged"),
-            block("UnderHole", 0.2, 1.8, -4.2, -3.4, ROCK, ROCK_BAND)] + \
-        floor_with_hole(1.0, top=-1.5, left=-0.4, depth=2.7, color=ROCK, band=ROCK_BAND) + \
-        walls(color=ROCK, band=ROCK_BAND) + dirt_row(1.0, -1.75, 3) + [
-            wind("wind", -0.95, -2.1, 1.8, 1.0, "up"),
-            gem("gem0", -1.1, -0.8), gem("gem1", 0.3, -0.7)]
-    regular("G4", "Under ground in a heavy world: bomb the dirt out of the hole, then the updraft "
-            "throws the puppet up onto the ledge.", [(-2.2, BOTTOM)], (1.0, -1.5), kids,
+def G4(px=-0.4, hx=1.8, up=-0.2, sx=-2.4):
+    """Under ground in a heavy world (gravity -14), two storeys: the hole is upstairs, and the
+    only way up is the updraft that blows up the shaft under a dirt hatch in the floor above.
+    Pull the puppet right and bomb the hatch while it is on its way to the shaft: the updraft
+    carries it up through the opening, and the same pull takes it over the upper floor into
+    the hole. Without the bomb it only hangs in the updraft under the hatch."""
+    # The upper storey's floor is a shelf like the others (untagged): the sucking hole drags the
+    # puppet's legs in over its edge.
+    upstairs = floor_with_hole(hx, top=up, left=px + 0.75, depth=0.5, color=ROCK, band=ROCK_BAND)
+    for slab in upstairs:
+        slab["tag"] = "Untagged"
+    kids = [block("FloorL", -INNER, INNER, -4.2, -3.0, ROCK, ROCK_BAND),
+            block("UpperL", -INNER, px - 0.75, up - 0.5, up, ROCK, ROCK_BAND, tag="Untagged"),
+            block("UnderHole", hx - 0.95, INNER, -3.0, up - 0.5, ROCK, ROCK_BAND),
+            block("Ceiling", -INNER, INNER, 1.4, 1.8, ROCK, ROCK_BAND, tag="Untagged")] + \
+        upstairs + walls(color=ROCK, band=ROCK_BAND) + dirt_row(px, up - 0.25, 3) + [
+            wind("wind", px, round((BOTTOM + up) / 2 + 0.4, 2), round(up - BOTTOM + 0.8, 2), 1.0, "up"),
+            gem("gem0", px, -2.0), gem("gem1", round((px + hx) / 2 + 0.1, 2), 0.2)]
+    regular("G4", "Under ground in a heavy world: bomb the hatch over the shaft; the updraft "
+            "carries the puppet up to the hole upstairs.", [(sx, BOTTOM)], (hx, up), kids,
             gems=["gem0", "gem1"], env="Dig", second="bomb", gravity=-14.0, sucking=True)
 
 
@@ -132,18 +138,55 @@ def G6():
     balloon lifts the first into the button under the roof, and the door rises; the second is
     pulled left through it into the hole. Then a right pull drags the first along under the
     roof until the spikes over the hole burst its balloon, and it sinks in after the second."""
-    kids = floor_with_hole(0.0, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+    # The hole and the spikes over it stand near the button, so the first has not far to go.
+    hx = -0.5
+    kids = floor_with_hole(hx, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
         block("Roof", -INNER, -1.2, -0.2, 0.2, REEF, REEF_BAND, tag="Untagged"),
         place("Button", "button", -2.0, -0.2, rotation=[0, 0, 180]),
         # Set higher over the hole, so only the up balloon dragged along the roof reaches them.
         block("RoofHigh", -1.2, 1.15, 0.2, 0.6, REEF, REEF_BAND, tag="Untagged"),
-        place("Spikes", "spikes", 0.0, 0.2, rotation=[0, 0, 180]),
+        place("Spikes", "spikes", hx, 0.2, rotation=[0, 0, 180]),
         place("DoorSlide", "door", 1.4, -1.7, overrides=E.door_of("button", None)),
         block("RoofR", 1.65, INNER, -0.4, 0.0, REEF, REEF_BAND, tag="Untagged"),
         gem("gem0", -2.0, -1.6), gem("gem1", 0.9, -2.3)]
     regular("G6", "Two puppets under water: float the first up into the button under the roof; "
-            "the door rises for the second.", [(-2.0, BOTTOM), (2.2, BOTTOM)], (0.0, BOTTOM),
+            "the door rises for the second.", [(-2.0, BOTTOM), (2.2, BOTTOM)], (hx, BOTTOM),
             kids, gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
+
+
+def G7():
+    """Two puppets in deep space, where nothing falls (gravity 0): each floats where it starts,
+    and only the weight brings one down. Weigh the first down onto the button below it: the
+    door sinks into the floor, and a left pull floats the second out of its room over the
+    sucking hole. Then a right pull drags the first, still weighed down, off the button into
+    the hole after it. Pulled left first, the second only bumps into the shut door."""
+    ay, ax, hx, dx, by = -1.4, -1.2, 0.5, 1.6, -2.2
+    # The door sinks rather than rises, so a puppet pressed against it is not carried up.
+    sinking = E.door_of("button", None)
+    sinking[0]["targetVector"] = [0, -2.6, 0]
+    kids = floor_with_hole(hx, color=SLATE, band=SLATE_BAND) + \
+        walls(color=SLATE, band=SLATE_BAND) + [
+            place("Button", "button", ax, BOTTOM),
+            place("DoorSlide", "door", dx, -1.7, overrides=sinking),
+            block("RoofR", dx - 0.25, INNER, -0.4, 0.0, SLATE, SLATE_BAND, tag="Untagged"),
+            gem("gem0", ax, round(ay - 0.4, 2)), gem("gem1", round(dx - 0.6, 2), -1.9)]
+    regular("G7", "Deep space, where nothing falls: weigh the first puppet down onto the button; "
+            "the door sinks for the second.", [(ax, ay), (2.35, by)], (hx, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Space", gravity=0.0, second="weight", sucking=True)
+
+
+def G8():
+    """Two puppets under water on one low ledge, the first pushes the second: a right pull on
+    the first drives it along the ledge, its balloon shoving the second off the ledge's end into
+    the sucking hole below; a second right pull on the first takes it off after the second.
+    Another way: a right pull on each puppet."""
+    hx, lx, ly = 1.3, 0.3, -1.8
+    kids = floor_with_hole(hx, color=REEF, band=REEF_BAND) + walls(color=REEF, band=REEF_BAND) + [
+        block("Ledge", -INNER, lx, ly - 0.4, ly, REEF, REEF_BAND, tag="Untagged"),
+        gem("gem0", -0.6, -1.0), gem("gem1", 0.9, -1.6)]
+    regular("G8", "Two puppets under water: a right pull drives the first into the second, which "
+            "is shoved off the ledge into the hole.", [(-1.2, ly), (0.0, ly)], (hx, BOTTOM), kids,
+            gems=["gem0", "gem1"], env="Water", gravity=-4.0, sucking=True)
 
 
 # ---------------------------------------------------------------- bonus levels
@@ -163,7 +206,7 @@ def B10():
           gems=gem_names(len(points)), env="Water", gravity=-6.0)
 
 
-LEVELS = [G1, G2, G3, G4, G5, G6, B10]
+LEVELS = [G1, G2, G3, G4, G5, G6, G7, G8, B10]
 
 
 def main():

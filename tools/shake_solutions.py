@@ -29,13 +29,13 @@ SOLUTIONS = os.path.join(ROOT, "assets", "solutions")
 
 
 def run_end(actions):
-    """Seconds of play the replay lasts: 2 s after the last action lets go."""
+    """Seconds of play the replay lasts, as the game and the level checker count it: 2 s after
+    the last action's start, or after a drag's end. An aim's hold does not lengthen the run."""
     last = 0.0
     for a in actions:
         t = a["at"]
-        for key in ("aim", "drag", "dragWorld"):
-            if key in a:
-                t += a[key].get("seconds", 0.4 if key == "aim" else 0.0)
+        if "drag" in a:
+            t += a["drag"].get("seconds", 0.0)
         last = max(last, t)
     return last + 2.0
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace Bench {
 namespace {
@@ -15,6 +16,26 @@ constexpr btScalar kStep = 0.02f;
 /// frictions the square root gives both worlds the same contacts.
 btScalar Friction(btScalar f) {
     return std::sqrt(f);
+}
+
+/// Bullet's own group and mask filter for the engine's layer matrix, so both worlds compute the
+/// same pairs: a body's group is its layers plus a marker every static object's mask asks for,
+/// and its mask the layers they touch; a static object's group is its layers alone, which no
+/// other static object's mask (the marker) takes. Without it the copy pays for pairs the game
+/// never makes: the tap surface over everything, static triggers against the scenery.
+constexpr int kBodyMarker = 1 << 30;
+
+struct Filter {
+    int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
+};
+
+Filter FilterOf(const btCollisionObject* o, bool dynamic) {
+    auto* r = static_cast<const Engine::PhysicsDetail::ObjectRecord*>(o->getUserPointer());
+    // (The marker's own layer, unused by the game, would go unfiltered.)
+    if (!r || (r->layerBits & kBodyMarker)) return {};
+    const int layers = static_cast<int>(r->layerBits), touches = static_cast<int>(r->collideBits);
+    if (dynamic) return {layers | kBodyMarker, touches & ~kBodyMarker};
+    return {layers, kBodyMarker};
 }
 
 }  // namespace
@@ -47,7 +68,8 @@ RawBulletWorld::RawBulletWorld(btDiscreteDynamicsWorld& from, btVector3 gravity)
             copy->setAngularFactor(rb->getAngularFactor());
             copy->setLinearVelocity(rb->getLinearVelocity());
             copy->setAngularVelocity(rb->getAngularVelocity());
-            world.addRigidBody(copy.get());
+            const Filter f = FilterOf(o, true);
+            world.addRigidBody(copy.get(), f.group, f.mask);
             copy->setGravity(rb->getGravity());
             copies[o] = copy.get();
             objects.push_back(std::move(copy));
@@ -60,7 +82,8 @@ RawBulletWorld::RawBulletWorld(btDiscreteDynamicsWorld& from, btVector3 gravity)
             copy->setCollisionFlags(o->getCollisionFlags() &
                                     ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
             copy->forceActivationState(o->getActivationState());
-            world.addCollisionObject(copy.get());
+            const Filter f = FilterOf(o, false);
+            world.addCollisionObject(copy.get(), f.group, f.mask);
             objects.push_back(std::move(copy));
         }
     }
@@ -99,6 +122,12 @@ void RawBulletWorld::Step() {
     if (beforeStep) beforeStep();
     const int ran = world.stepSimulation(kStep, substeps, kStep / static_cast<btScalar>(substeps));
     if (ran != substeps) ++missedSubsteps;
+}
+
+btRigidBody* RawBulletWorld::CopyAt(const btVector3& at) const {
+    for (const auto& [from, copy] : copies)
+        if ((copy->getCenterOfMassPosition() - at).length() < 1e-4f) return copy;
+    return nullptr;
 }
 
 int RawBulletWorld::AwakeBodies(const btDiscreteDynamicsWorld& w) {

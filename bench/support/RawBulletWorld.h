@@ -37,6 +37,8 @@ struct RawBulletWorld {
     /// as in the engine.
     void Step();
     int ActiveBodies() const { return AwakeBodies(world); }
+    /// The dynamic copy whose centre of mass is at `at` (within 0.1 mm), or null.
+    btRigidBody* CopyAt(const btVector3& at) const;
     /// Dynamic bodies of `w` that are awake.
     static int AwakeBodies(const btDiscreteDynamicsWorld& w);
 };

@@ -7,6 +7,10 @@
 
 namespace Engine {
 
+void Component::FixedUpdate() { World::LeaveOutOfWalk(this, World::Walk::FixedUpdate); }
+void Component::Update() { World::LeaveOutOfWalk(this, World::Walk::Update); }
+void Component::LateUpdate() { World::LeaveOutOfWalk(this, World::Walk::LateUpdate); }
+
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }

@@ -62,9 +62,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// The base callbacks do nothing, and say so: a component whose class does not override one
+    /// is left out of that callback's walk from then on.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -96,6 +98,7 @@ private:
     bool started_ = false;
     bool hookEnabled_ = false;  ///< OnEnable was called and OnDisable not yet
     bool inPendingStart_ = false;
+    uint8_t leftOutOfWalks_ = 0;  ///< bits of World::Walk whose lists no longer hold it
 };
 
 }  // namespace Engine

@@ -52,7 +52,17 @@ struct PendingDestroy {
 struct WorldState {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
+    /// For each walk, the components in creation order less those whose class leaves its
+    /// callback to the base and those of templates, which never run: a frame walks only what
+    /// may do something.
+    std::array<std::vector<Component*>, static_cast<size_t>(World::Walk::Count)> walks;
+    std::array<bool, static_cast<size_t>(World::Walk::Count)> walkLeftOut{};
+    std::array<int, static_cast<size_t>(World::Walk::Count)> walkDepths{};
     std::vector<Component*> pendingStart;
+    /// A component was registered or enabled before its start since the starts last ran: until
+    /// then the pending list holds only components that wait to be enabled, and walking it each
+    /// step and frame would find nothing to start.
+    bool startsMaybe = false;
     std::vector<Component*> pendingKeep;
     std::vector<Component*> startWork;
     std::array<std::vector<Hook>, static_cast<size_t>(Stage::Count)> hooks;
@@ -99,7 +109,7 @@ struct WorldAccess {
     static void Collect(GameObject* o, std::vector<GameObject*>& out);
     static void RunPendingStarts();
     template <class Fn>
-    static void ForEachRunning(Fn&& fn);
+    static void ForEachRunning(World::Walk walk, Fn&& fn);
     static void Compact();
 };
 
@@ -112,6 +122,7 @@ void WorldAccess::WakeAndEnable(Component* c) {
     }
     if (c->enabled_ && !c->hookEnabled_ && c->gameObject()->activeInHierarchy()) {
         c->hookEnabled_ = true;
+        if (!c->started_) W().startsMaybe = true;
         c->OnEnable();
     }
 }
@@ -248,11 +259,14 @@ void ConstructionScope::Finish() {
     std::vector<GameObject*> built;
     built.swap(w.constructed);
     if (templates) return;
+    // A scene holds thousands of objects: their parents are looked up in a sorted copy.
+    std::vector<GameObject*> sorted(built);
+    std::sort(sorted.begin(), sorted.end());
     for (GameObject* o : built) {
         if (!Alive(o) || o->activeInHierarchy()) continue;
         Transform* p = o->transform()->parent();
         // Construction roots: wake those whose parent is already live and active (or none).
-        bool parentBuilt = p && std::find(built.begin(), built.end(), p->gameObject()) != built.end();
+        bool parentBuilt = p && std::binary_search(sorted.begin(), sorted.end(), p->gameObject());
         if (parentBuilt) continue;
         if (!p || p->gameObject()->activeInHierarchy()) WorldAccess::Activate(o);
     }
@@ -277,7 +291,10 @@ void World::RegisterObject(std::unique_ptr<GameObject> obj) {
 void World::RegisterComponent(Component* c) {
     WorldState& w = W();
     w.components.push_back(c);
+    if (!c->gameObject()->isTemplate())
+        for (auto& list : w.walks) list.push_back(c);
     w.pendingStart.push_back(c);
+    w.startsMaybe = true;
     c->inPendingStart_ = true;
     GameObject* o = c->gameObject();
     if (o->activeInHierarchy() && w.constructDepth == 0) WorldAccess::WakeAndEnable(c);
@@ -292,6 +309,7 @@ void World::EnableChanged(Component* c) {
     if (!Alive(c) || !c->awoken_ || !c->gameObject()->activeInHierarchy()) return;
     if (c->enabled_ && !c->hookEnabled_) {
         c->hookEnabled_ = true;
+        if (!c->started_) W().startsMaybe = true;
         c->OnEnable();
     } else if (!c->enabled_ && c->hookEnabled_) {
         c->hookEnabled_ = false;
@@ -545,7 +563,9 @@ void RunTimedCalls() {
 
 void WorldAccess::RunPendingStarts() {
     WorldState& w = W();
-    if (w.pendingStart.empty()) return;
+    if (w.pendingStart.empty() || !w.startsMaybe) return;
+    // Enabled during these starts, a component already passed starts on the next call.
+    w.startsMaybe = false;
     w.startWork.clear();
     w.startWork.swap(w.pendingStart);
     w.pendingKeep.clear();
@@ -568,14 +588,30 @@ void WorldAccess::RunPendingStarts() {
 }
 
 template <class Fn>
-void WorldAccess::ForEachRunning(Fn&& fn) {
+void WorldAccess::ForEachRunning(World::Walk walk, Fn&& fn) {
     WorldState& w = W();
-    const size_t n = w.components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = w.components[i];
+    const auto k = static_cast<size_t>(walk);
+    std::vector<Component*>& list = w.walks[k];
+    ++w.walkDepths[k];
+    // What is made during the walk waits for the next one.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->dead_ || !c->started_ || !c->hookEnabled_) continue;
         fn(c);
     }
+    --w.walkDepths[k];
+    if (w.walkLeftOut[k] && w.walkDepths[k] == 0) {
+        const uint8_t bit = static_cast<uint8_t>(1u << k);
+        std::erase_if(list, [bit](const Component* c) { return (c->leftOutOfWalks_ & bit) != 0; });
+        w.walkLeftOut[k] = false;
+    }
+}
+
+void World::LeaveOutOfWalk(Component* c, Walk walk) {
+    const auto k = static_cast<size_t>(walk);
+    c->leftOutOfWalks_ |= static_cast<uint8_t>(1u << k);
+    W().walkLeftOut[k] = true;
 }
 
 namespace {
@@ -599,6 +635,8 @@ void WorldAccess::Compact() {
     if (w.walkDepth > 0) return;
     if (w.deadComponents > 0) {
         std::erase_if(w.components, [](Component* c) { return c->IsDestroyed(); });
+        for (auto& list : w.walks)
+            std::erase_if(list, [](Component* c) { return c->IsDestroyed(); });
         std::erase_if(w.pendingStart, [](Component* c) { return c->IsDestroyed(); });
         for (auto& o : w.objects)
             if (!o->IsDestroyed())
@@ -621,7 +659,7 @@ void RunFixedStep() {
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
     WorldAccess::RunPendingStarts();
-    WorldAccess::ForEachRunning([](Component* c) { c->FixedUpdate(); });
+    WorldAccess::ForEachRunning(World::Walk::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
     World::RunStage(Stage::FixedTweens);
     World::RunStage(Stage::PhysicsSimulate);
     World::RunStage(Stage::PhysicsReport);
@@ -654,10 +692,10 @@ void World::RunFrame(int64_t realTicks) {
     Time::deltaTime = static_cast<float>(scaled / Time::TicksPerSecond);
 
     WorldAccess::RunPendingStarts();
-    WorldAccess::ForEachRunning([](Component* c) { c->Update(); });
+    WorldAccess::ForEachRunning(World::Walk::Update, [](Component* c) { c->Update(); });
     ResumeWaiting(false);
     RunTimedCalls();
-    WorldAccess::ForEachRunning([](Component* c) { c->LateUpdate(); });
+    WorldAccess::ForEachRunning(World::Walk::LateUpdate, [](Component* c) { c->LateUpdate(); });
     RunStage(Stage::FrameTweens);
     RunDestroyQueue();
     WorldAccess::Compact();
@@ -714,7 +752,10 @@ void World::Reset() {
     WorldAccess::Compact();
     w.objects.clear();
     w.components.clear();
+    for (auto& list : w.walks) list.clear();
+    w.walkLeftOut = {};
     w.pendingStart.clear();
+    w.startsMaybe = false;
     w.constructed.clear();
     w.constructDepth = 0;
     // Areas drop their state once every component has said goodbye to them.

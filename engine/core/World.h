@@ -64,6 +64,10 @@ public:
     // Used by the engine's own classes.
     static void RegisterObject(std::unique_ptr<GameObject> obj);
     static void RegisterComponent(Component* c);
+    /// The per-frame and per-step callbacks, each walked over its own list of components.
+    enum class Walk : uint8_t { FixedUpdate, Update, LateUpdate, Count };
+    /// `c`'s class leaves `walk`'s callback to the base, which does nothing: the walk drops it.
+    static void LeaveOutOfWalk(Component* c, Walk walk);
     static void OnHierarchyActiveChanged(GameObject* obj, bool becameActive);
     static void EnableChanged(Component* c);
     static void DestroyNow(Object* obj);
@@ -80,8 +84,8 @@ public:
     static void StopRoutines(Component* owner);
     static void StopRoutinesOfObject(GameObject* obj);
     static void Suspend(Coroutine::Handle h, WaitKind kind, double untilTicks);
-    static void AddTimedCall(Component* owner, std::function<void()> fn, float seconds, float repeat,
-                             std::string name);
+    static void AddTimedCall(Component* owner, std::function<void()> fn, float seconds,
+                             float repeat, std::string name);
     static void CancelTimedCalls(Component* owner, const std::string* name);
     static bool HasTimedCall(const Component* owner, const std::string* name);
     static size_t RoutineCount();

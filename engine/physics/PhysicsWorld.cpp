@@ -67,6 +67,22 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+bool Moves(const btCollisionObject* o) {
+    return btRigidBody::upcast(o) && !o->isStaticOrKinematicObject();
+}
+
+/// A kinematic body is always awake, so Bullet tests it against the static colliders it rests
+/// on every substep, finding the same points each time while neither is placed anew (the merge
+/// tower's floor pieces sit in every level). Such a pair keeps the manifold it has.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    if (pair.m_algorithm &&
+        PhysicsWorld::I().PairAtRest(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                                     static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 /// Children of compounds are filtered one by one: a compound's layers may differ.
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
@@ -218,6 +234,7 @@ void PhysicsWorld::EnsureWorld() {
     world_ = std::make_unique<SteppedWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver,
                                             &bt_->config);
     world_->getPairCache()->setOverlapFilterCallback(&bt_->filter);
+    bt_->dispatcher.setNearCallback(&NearCallback);
     world_->setGravity(btVector3(0, 0, 0));  // every body carries its own
     world_->setForceUpdateAllAabbs(false);
     world_->getSolverInfo().m_numIterations = 20;
@@ -559,6 +576,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
         bs.rb->setRestitution(bs.solid[0]->bounciness);
     }
     bs.seenVersion = rb->transform()->poseVersion();
+    bs.record.movedInStep = step_;
     bs.dirty = false;
     // Joints hold frames relative to the centre of mass: rebuild the ones on this body.
     for (Joint* j : joints_)
@@ -598,6 +616,8 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
         }
         bs.appliedKinematic = kin;
         bs.appliedMass = mass;
+        // Its last points were found before the solver last moved it.
+        bs.record.movedInStep = step_;
     }
     if (rb->drag != bs.appliedDrag || rb->angularDrag != bs.appliedAngularDrag) {
         body.setDamping(Damping(rb->drag), Damping(rb->angularDrag));
@@ -684,15 +704,20 @@ void PhysicsWorld::RebuildStructure() {
     }
     // Poses go back to transforms parents first, so a child body's world pose is not moved
     // again by its parent's.
-    for (Rigidbody* rb : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyState& bs = *bodies_[i]->state_;
         int d = 0;
-        for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++d;
-        rb->state_->depth = d;
+        for (Transform* t = bodies_[i]->transform()->parent(); t; t = t->parent()) ++d;
+        bs.depth = d;
+        bs.order = static_cast<int>(i);
     }
-    writeOrder_ = bodies_;
-    std::stable_sort(
-        writeOrder_.begin(), writeOrder_.end(),
-        [](const Rigidbody* a, const Rigidbody* b) { return a->state_->depth < b->state_->depth; });
+    // Registration order among equals, without the buffer a stable sort allocates: a rebuild can
+    // come in any frame (a balloon's body joins the world).
+    writeOrder_.assign(bodies_.begin(), bodies_.end());
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const Rigidbody* a, const Rigidbody* b) {
+        const BodyState &x = *a->state_, &y = *b->state_;
+        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+    });
     structureDirty_ = false;
 }
 
@@ -838,6 +863,7 @@ void PhysicsWorld::Sync(bool forStep) {
             // Moved by code: the body jumps there. A kinematic body keeps its previous pose as the
             // start of the step, so its velocity covers the move.
             btTransform worldT = TransformPose(t) * bs.comOffset;
+            bs.record.movedInStep = step_;
             if (!rb->isKinematic) WakeAround(&body);  // what rested on it where it was
             body.setWorldTransform(worldT);
             if (!rb->isKinematic) {
@@ -880,6 +906,7 @@ void PhysicsWorld::Sync(bool forStep) {
             if (!forStep) world_->updateSingleAabb(cs.own.get());
         } else if (c->transform()->poseVersion() != cs.seenVersion) {
             WakeAround(cs.own.get());  // what rested on it where it was
+            cs.ownRecord.movedInStep = step_;
             cs.local = ColliderPose(c);
             cs.own->setWorldTransform(cs.local);
             world_->updateSingleAabb(cs.own.get());
@@ -898,7 +925,9 @@ void PhysicsWorld::Sync(bool forStep) {
 
 void PhysicsWorld::Step() {
     Sync(true);
+    substep_ = 0;
     world_->stepSimulation(kStep, S().substeps, kStep / static_cast<float>(S().substeps));
+    ++step_;
     // Poses back to transforms, parents first; then note the versions so the writes do not
     // read as moves by code.
     for (Rigidbody* rb : writeOrder_) {
@@ -913,7 +942,20 @@ void PhysicsWorld::Step() {
     aabbsStale_ = true;
 }
 
+bool PhysicsWorld::PairAtRest(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    const int sensing = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (Moves(o0) || Moves(o1) || (o0->getCollisionFlags() & sensing) ||
+        (o1->getCollisionFlags() & sensing))
+        return false;
+    // Nothing of theirs moves between the substeps of one step.
+    if (substep_ > 0) return true;
+    auto* r0 = static_cast<const ObjectRecord*>(o0->getUserPointer());
+    auto* r1 = static_cast<const ObjectRecord*>(o1->getUserPointer());
+    return r0 && r1 && r0->movedInStep != step_ && r1->movedInStep != step_;
+}
+
 void PhysicsWorld::ClampSpins() {
+    ++substep_;
     for (Rigidbody* rb : bodies_) {
         btRigidBody* body = rb->state_->rb.get();
         if (!body || rb->isKinematic || !body->isActive()) continue;

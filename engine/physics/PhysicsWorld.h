@@ -23,6 +23,7 @@ struct ObjectRecord {
     std::vector<Collider*>* solid = nullptr;  ///< the compound children of a body's object
     uint32_t layerBits = 0;                   ///< layers of its colliders
     uint32_t collideBits = 0;                 ///< layers those layers touch
+    uint64_t movedInStep = 0;  ///< the last step it was placed anew for (by code, a rebuild)
 };
 
 struct ColliderState {
@@ -57,7 +58,8 @@ struct BodyState {
     btTransform comOffset =
         btTransform::getIdentity();  ///< centre-of-mass frame in the transform frame
     btVector3 localInertia{1, 1, 1};
-    int depth = 0;
+    int depth = 0;  ///< transform parents above it
+    int order = 0;  ///< place among the registered bodies
     uint64_t seenVersion = 0;
     bool dirty = true;
     // applied settings
@@ -105,6 +107,9 @@ public:
     void Reset();
     /// Caps angular speeds after every substep.
     void ClampSpins();
+    /// Whether the narrow phase of a pair it has met before would only find what it found last
+    /// time: two solid objects of which neither is moved by the solver nor was placed anew since.
+    bool PairAtRest(const btCollisionObject* o0, const btCollisionObject* o1) const;
 
     btDiscreteDynamicsWorld* world() { return world_.get(); }
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -148,6 +153,8 @@ private:
     std::vector<Joint*> joints_;
     bool structureDirty_ = true;
     bool aabbsStale_ = false;
+    uint64_t step_ = 1;  ///< the step that runs next (or now)
+    int substep_ = 0;    ///< of the step running now
     std::vector<std::unique_ptr<btCollisionShape>> shapeGraveyard_;
 
     struct Touch {

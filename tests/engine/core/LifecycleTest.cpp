@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -9,6 +11,18 @@
 
 namespace Engine::Testing {
 namespace {
+
+/// Has an Update of its own and leaves FixedUpdate and LateUpdate to the base; can enable
+/// another component from its Start.
+class UpdateOnly : public Component {
+public:
+    std::string label;
+    Ref<Probe> enableInStart;
+    void Start() override {
+        if (Probe* p = enableInStart.Get()) p->SetEnabled(true);
+    }
+    void Update() override { ProbeLog().push_back(label + ".Update"); }
+};
 
 class LifecycleTest : public TestWorld {
 protected:
@@ -174,6 +188,58 @@ TEST_F(LifecycleTest, DestroyImmediateInsideCallbacksSkipsNothingAndCrashesNothi
     (void)fourth;
     Frames(1);
     EXPECT_EQ(Only("Update").size(), 5u);  // first and fourth again
+}
+
+TEST_F(LifecycleTest, EachCallbackWalksOnlyItsOwnersInCreationOrderAsTheyComeAndGo) {
+    // A class without a FixedUpdate or LateUpdate sits between probes; a probe waits disabled.
+    Probe* a = Make("a");
+    auto* b = GameObject::Create("b")->AddComponent<UpdateOnly>();
+    b->label = "b";
+    Probe* c = Make("c");
+    c->SetEnabled(false);
+    Probe* d = Make("d");
+    Frames(3);
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "b.Update", "d.Update"}));
+    EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "d.LateUpdate"}));
+    // Enabled late, made mid-frame, destroyed: each walk keeps creation order.
+    c->SetEnabled(true);
+    Probe* e = nullptr;
+    a->onUpdate = [&e](Probe&) {
+        if (!e) e = Make("e");
+    };
+    Ref<Probe> dRef = d;
+    Object::Destroy(d->gameObject());
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update"}));
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_FALSE(dRef);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "e.Update"}));
+    EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "c.LateUpdate", "e.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledByALaterComponentsStartStartsBeforeItsFirstUpdate) {
+    Probe* early = Make("early");
+    early->SetEnabled(false);
+    auto* late = GameObject::Create("late")->AddComponent<UpdateOnly>();
+    late->label = "late";
+    late->enableInStart = early;
+    Frames(1);
+    // The starts had passed it when it was enabled: it starts at their next walk, still before
+    // its first update.
+    EXPECT_TRUE(Only("Start").empty());
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"late.Update"}));
+    Frames(1);
+    const auto& log = ProbeLog();
+    const auto start = std::find(log.begin(), log.end(), "early.Start");
+    const auto update = std::find(log.begin(), log.end(), "early.Update");
+    ASSERT_NE(start, log.end());
+    EXPECT_LT(start - log.begin(), update - log.begin());
+    Frames(1);
+    EXPECT_EQ(Only("Start"), (std::vector<std::string>{"early.Start"}));
 }
 
 }  // namespace

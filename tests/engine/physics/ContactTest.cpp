@@ -57,6 +57,35 @@ TEST_F(ContactTest, ChildCollidersOfACompoundFollowTheirOwnLayers) {
     for (const auto& e : floorLog->log) EXPECT_EQ(e.other, "Hull");
 }
 
+TEST_F(ContactTest, KinematicBodyAndStaticColliderHearEachMeetingWhileEitherIsPlacedByCode) {
+    // Neither is moved by the solver, so their pair is only tested again once one is placed anew.
+    for (const bool moveTheStatic : {false, true}) {
+        SCOPED_TRACE(moveTheStatic ? "the static collider moves" : "the kinematic body moves");
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        GameObject* wall = Object("Wall", {0, 0, 0});
+        Box(wall);
+        GameObject* ball = Object("Ball", {-3, 0, 0});
+        Body(ball)->isKinematic = true;
+        Ball(ball, 0.5f);
+        auto* log = ball->AddComponent<Recorder>();
+        GameObject* mover = moveTheStatic ? wall : ball;
+        const Vector3 apart = moveTheStatic ? Vector3{2, 0, 0} : Vector3{-3, 0, 0};
+        // 1 cm into each other.
+        const Vector3 touching = moveTheStatic ? Vector3{-2.01f, 0, 0} : Vector3{-0.99f, 0, 0};
+        mover->transform()->SetPosition(apart);
+        Steps(5);
+        mover->transform()->SetPosition(touching);
+        Steps(20);
+        EXPECT_EQ(log->Count("collision"), 1) << "one enter however long they rest together";
+        mover->transform()->SetPosition(apart);
+        Steps(5);
+        mover->transform()->SetPosition(touching);
+        Steps(5);
+        EXPECT_EQ(log->Count("collision"), 2) << "and another when they meet again";
+    }
+}
+
 TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
     for (bool continuous : {false, true}) {
         SCOPED_TRACE(continuous ? "continuous" : "discrete");

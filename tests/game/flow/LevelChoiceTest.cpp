@@ -157,7 +157,7 @@ TEST_F(LevelChoiceScene, BonusTemplatesAreReachedAtTheirCounters) {
 
 TEST_F(LevelChoiceScene, ALevelOutsideTheCatalogueIsAFaultAndNothingStarts) {
     std::string error;
-    ASSERT_TRUE(LevelChoice::Request("NewBonuses/B9", error)) << error;
+    ASSERT_TRUE(LevelChoice::Request("NewBonuses/B99", error)) << error;
     OpenGameScene();
     Frames(2);
     EXPECT_NE(LevelChoice::fault().find("newBonusLevelNumbers"), std::string::npos)
