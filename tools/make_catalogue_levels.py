@@ -152,15 +152,15 @@ def C2():
     button on a shelf; bombed free, it drops onto the button, the lid over the hole slides away
     under the puppet's ledge on the right and the puppet is pulled off its ledge into the hole."""
     kids = floor_with_hole(-1.2) + walls() + [
-        block("Ledge", 0.0, INNER, -1.9, -1.5, SAND, SAND_BAND, tag="Untagged"),
+        block("Ledge", -0.2, INNER, -1.9, -1.5, SAND, SAND_BAND, tag="Untagged"),
         block("Shelf", -INNER, -1.3, -0.8, -0.4, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", -2.05, -0.4),
         # Over the hole while shut; open, along the floor under the puppet's ledge.
-        sliding_lid("Lid", -2.2, -0.2, -2.98, -2.58, "button", 2.4),
+        sliding_lid("Lid", -2.2, -0.2, -2.98, -2.58, "button", 3.0),
         weight_block("Crate", "crate", -2.05, 1.6)] + \
         dirt_bridge(-2.05, 1.0) + [gem("gem0", -0.4, -2.1)]
     regular("C2", "Bomb the dirt under the iron block: it drops onto the button and the lid slides "
-            "off the hole.", [(0.8, -1.5)], (-1.2, -3.0), kids, obstacles=["crate"],
+            "off the hole.", [(0.5, -1.5)], (-1.2, -3.0), kids, obstacles=["crate"],
             gems=["gem0"], second="bomb", sucking=True)
 
 
