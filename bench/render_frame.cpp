@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,15 +29,17 @@
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/balloons/Balloon.h"
 #include "game/balloons/BalloonManager.h"
 #include "game/balloons/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/mergetower/MergeTowerManager.h"
+#include "game/mergetower/MergeTowerPuppet.h"
 
 namespace {
 using namespace Engine;
 
-constexpr int WarmFrames = 20, TimedFrames = 60;
+constexpr int WarmFrames = 20, TimedFrames = 60, PassFrames = 20;
 Bench::GameServices services;
 
 bool Settle(int frames) {
@@ -96,29 +99,53 @@ bool MergeTower(std::string& error) {
     Settle(60);
     MergeTowerManager* tower = MergeTowerManager::I;
     if (!tower) return error = "the merge tower did not open", false;
-    // Neighbours of different values, so they stand side by side rather than merging.
+    // Twenty puppets of mixed values that stay twenty: two of one value that met would merge
+    // into one, and the frame would show fewer than it is named for.
     for (int i = 0; i < 20; ++i) {
         tower->SpawnAPuppet(tower->currentSpawnPos + Vector3{0, 0.8f * static_cast<float>(i), 0},
                             i % 2 == 0 ? 0 : 1 + i % 5, false, true);
+        for (const auto& puppet : tower->alivePuppets)
+            if (puppet) puppet->CanMerge = false;
         Settle(8);
     }
     Settle(120);
     return true;
 }
 
+/// The balloons on the puppet.
+int PuppetBalloons() {
+    if (!BalloonManager::I) return 0;
+    int n = 0;
+    for (const auto& b : BalloonManager::I->aliveBalloons)
+        if (b && b->isAlive && b->isAttachedToThePlayer) ++n;
+    return n;
+}
+
+int TowerPuppets() {
+    return MergeTowerManager::I ? static_cast<int>(MergeTowerManager::I->alivePuppets.size()) : 0;
+}
+
 struct Shot {
     const char* name;
     std::function<bool(std::string&)> build;
+    /// What must stay in the picture through every measured frame, and how many of it.
+    int (*alive)() = nullptr;
+    int atLeast = 0;
+    const char* what = "";
 };
-const Shot Shots[] = {
-    {"menu", Menu}, {"in_play", InPlay}, {"level_end", LevelEnd}, {"merge_tower", MergeTower}};
+const Shot Shots[] = {{"menu", Menu},
+                      {"in_play", InPlay, PuppetBalloons, 3, "balloons on the puppet"},
+                      {"level_end", LevelEnd},
+                      {"merge_tower", MergeTower, TowerPuppets, 20, "tower puppets"}};
 
 struct Figure {
     double frameMs = 0;
+    double cpuMs = 0;  ///< CPU time per frame, all threads
     int drawCalls = 0;
     RenderStats stats;
     long allocsPerFrame = 0;
-    int extra = 0;  ///< the balloons or puppets alive at the end
+    int extra = 0;     ///< the fewest balloons or puppets alive in a measured frame
+    PassTimes passes;  ///< medians of frames timed pass by pass, when asked for
 };
 
 void DrawFrame() {
@@ -127,28 +154,62 @@ void DrawFrame() {
     Window::Swap();
 }
 
-bool Measure(const Shot& shot, Figure& out, std::string& error) {
+/// CPU time of every thread of the process, the rasteriser's included (ms): unlike the wall
+/// clock, it grows little when other programs load the machine.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
     if (!shot.build(error)) return false;
     for (int i = 0; i < WarmFrames; ++i) DrawFrame();  // shaders compiled, meshes uploaded
     std::vector<double> times;
+    out.extra = shot.alive ? shot.alive() : 0;
     const long before = Bench::Allocations();
+    const double cpuBefore = ProcessCpuMs();
     for (int i = 0; i < TimedFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         DrawFrame();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        if (shot.alive) out.extra = std::min(out.extra, shot.alive());
     }
     const long allocs = Bench::Allocations() - before;
-    std::nth_element(times.begin(), times.begin() + TimedFrames / 2, times.end());
-    out.frameMs = times[TimedFrames / 2];
+    out.cpuMs = (ProcessCpuMs() - cpuBefore) / TimedFrames;
+    // A frame that lost what it is meant to show measures a cheaper picture than the one named.
+    if (shot.alive && out.extra < shot.atLeast)
+        return error = "only " + std::to_string(out.extra) + " " + shot.what +
+                       " in a measured frame, " + std::to_string(shot.atLeast) + " expected",
+               false;
+    out.frameMs = Median(times);
     out.drawCalls = Renderer::stats().drawCalls;
     out.stats = Renderer::stats();
     out.allocsPerFrame = allocs / TimedFrames;
-    if (MergeTowerManager::I)
-        out.extra = static_cast<int>(MergeTowerManager::I->alivePuppets.size());
-    else if (BalloonManager::I)
-        out.extra = static_cast<int>(BalloonManager::I->aliveBalloons.size());
+    if (passes) {
+        // Afterwards, so the waits of the pass timing change none of the figures above.
+        Renderer::SetPassTiming(true);
+        std::vector<double> each[8];
+        for (int i = 0; i < PassFrames; ++i) {
+            DrawFrame();
+            const PassTimes& t = Renderer::stats().passes;
+            const double ms[8] = {t.clear,       t.shadow,  t.opaque,  t.outline,
+                                  t.transparent, t.sprites, t.overlay, t.present};
+            for (int k = 0; k < 8; ++k) each[k].push_back(ms[k]);
+        }
+        Renderer::SetPassTiming(false);
+        double* into[8] = {&out.passes.clear,   &out.passes.shadow,      &out.passes.opaque,
+                           &out.passes.outline, &out.passes.transparent, &out.passes.sprites,
+                           &out.passes.overlay, &out.passes.present};
+        for (int k = 0; k < 8; ++k) *into[k] = Median(each[k]);
+    }
     return true;
 }
 
@@ -162,13 +223,47 @@ bool Open(int width, int height, const RenderQuality& quality, std::string& erro
 }
 }  // namespace
 
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: bench_render_frame [FRAME...] [--size WxH] [--rounds N] [--passes]\n"
+                 "  FRAME     menu, in_play, level_end, merge_tower (default: all)\n"
+                 "  --size    only this size (default: 540x960 and 1080x1920)\n"
+                 "  --rounds  measure each figure N times, alternating the two looks, and print\n"
+                 "            the medians (default 1)\n"
+                 "  --passes  also time each pass of the shipped look's frame\n");
+    return 2;
+}
+
 int main(int argc, char** argv) {
-    // Arguments, when given, name the frames to measure ("in_play", ...); else all of them.
+    std::vector<std::string> names;
+    std::vector<std::pair<int, int>> sizes;
+    int rounds = 1;
+    bool passes = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string error;
+        if (arg == "--passes") {
+            passes = true;
+        } else if (arg == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (!ParseWindowSize(argv[++i], w, h, error)) {
+                std::fprintf(stderr, "render_frame: %s\n", error.c_str());
+                return 2;
+            }
+            sizes.emplace_back(w, h);
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+            if (rounds < 1 || rounds > 100) return Usage();
+        } else if (std::any_of(std::begin(Shots), std::end(Shots),
+                               [&](const Shot& s) { return arg == s.name; })) {
+            names.push_back(arg);
+        } else {
+            return Usage();
+        }
+    }
+    if (sizes.empty()) sizes = {{540, 960}, {1080, 1920}};
     auto chosen = [&](const char* name) {
-        if (argc < 2) return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp(argv[i], name) == 0) return true;
-        return false;
+        return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
     };
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Bench::Scratch scratch("render-frame", UPFLOAT_SOURCE_ASSETS);
@@ -178,42 +273,63 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RenderQuality shipped = RenderQuality::Current();
-    RenderQuality reference;
-    reference.shadowMapSize = 2048;
-    reference.shadowFilter = ShadowFilter::Soft16;
+    const RenderQuality reference = RenderQuality::Reference();
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer_threads %s\n",
                 threads ? threads : std::to_string(std::thread::hardware_concurrency()).c_str());
-    std::printf("shipped shadow map %d, %d taps a side; reference 2048, 4 taps a side\n",
-                shipped.shadowMapSize, shipped.FilterTaps());
-    std::printf("%-12s %-10s %9s %9s %6s %7s %6s\n", "frame", "size", "frame_ms", "ref_ms", "ratio",
-                "draws", "allocs");
-    const int sizes[][2] = {{540, 960}, {1080, 1920}};
-    for (const auto& size : sizes) {
+    std::printf("shipped: %s\nreference: %s\nrounds %d\n", shipped.Describe().c_str(),
+                reference.Describe().c_str(), rounds);
+    std::printf("%-12s %-10s %9s %9s %6s %7s %7s %6s %7s %7s %6s %6s\n", "frame", "size",
+                "frame_ms", "ref_ms", "ratio", "cpu_ms", "ref_cpu", "ratio", "draws", "ref_dr",
+                "allocs", "alive");
+    bool namedRenderer = false;
+    for (const auto& [width, height] : sizes) {
         for (const Shot& shot : Shots) {
             if (!chosen(shot.name)) continue;
+            std::vector<double> ms[2], cpu[2];
             Figure figures[2];
             const RenderQuality* qualities[2] = {&shipped, &reference};
-            for (int q = 0; q < 2; ++q) {
-                if (!Open(size[0], size[1], *qualities[q], error) ||
-                    !Measure(shot, figures[q], error)) {
-                    std::fprintf(stderr, "render_frame: %s: %s\n", shot.name, error.c_str());
-                    return 1;
+            for (int round = 0; round < rounds; ++round)
+                for (int q = 0; q < 2; ++q) {
+                    Figure f;
+                    // Pass times for the shipped look, once: they need frames of their own.
+                    const bool timePasses = passes && q == 0 && round == 0;
+                    scratch.Clear();  // every run starts from the same fresh save
+                    if (!Open(width, height, *qualities[q], error) ||
+                        !Measure(shot, timePasses, f, error)) {
+                        std::fprintf(stderr, "render_frame: %s: %s\n", shot.name, error.c_str());
+                        return 1;
+                    }
+                    if (!namedRenderer) {
+                        std::printf("renderer %s\n",
+                                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                        namedRenderer = true;
+                    }
+                    Bench::FreshWorld();
+                    services.Stop();
+                    Window::Close();
+                    ms[q].push_back(f.frameMs);
+                    cpu[q].push_back(f.cpuMs);
+                    if (round == 0) figures[q] = f;
+                    figures[q].extra = std::min(figures[q].extra, f.extra);
+                    figures[q].allocsPerFrame =
+                        std::max(figures[q].allocsPerFrame, f.allocsPerFrame);
                 }
-                if (q == 0 && size[0] == 540 && std::strcmp(shot.name, "menu") == 0)
-                    std::printf("renderer %s\n",
-                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-                Bench::FreshWorld();
-                services.Stop();
-                Window::Close();
+            const double frame = Median(ms[0]), ref = Median(ms[1]);
+            const double cpuMs = Median(cpu[0]), refCpu = Median(cpu[1]);
+            std::printf("%-12s %4dx%-5d %9.2f %9.2f %6.2f %7.2f %7.2f %6.2f %7d %7d %6ld %6d\n",
+                        shot.name, width, height, frame, ref, frame / ref, cpuMs, refCpu,
+                        cpuMs / refCpu, figures[0].drawCalls, figures[1].drawCalls,
+                        figures[0].allocsPerFrame, figures[0].extra);
+            if (passes) {
+                const PassTimes& t = figures[0].passes;
+                std::printf(
+                    "  passes_ms clear %.2f shadow %.2f opaque %.2f outline %.2f "
+                    "transparent %.2f sprites %.2f overlay %.2f present %.2f\n",
+                    t.clear, t.shadow, t.opaque, t.outline, t.transparent, t.sprites, t.overlay,
+                    t.present);
             }
-            std::printf(
-                "%-12s %4dx%-5d %9.2f %9.2f %6.2f %7d %6ld  (%d alive, %d meshes, %d particles)\n",
-                shot.name, size[0], size[1], figures[0].frameMs, figures[1].frameMs,
-                figures[0].frameMs / figures[1].frameMs, figures[0].drawCalls,
-                figures[0].allocsPerFrame, figures[0].extra, figures[0].stats.meshes,
-                figures[0].stats.particles);
             std::fflush(stdout);
         }
     }

@@ -27,6 +27,12 @@ Scratch::Scratch(const std::string& name, const std::string& assetsRoot)
     Assets::SetRoot(assetsRoot);
 }
 
+void Scratch::Clear() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::create_directories(dir_, ignored);
+}
+
 Scratch::~Scratch() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);

@@ -16,6 +16,9 @@ class Scratch {
 public:
     Scratch(const std::string& name, const std::string& assetsRoot);
     ~Scratch();
+    /// Empties the data dir again: a run that saved (a level won, a tower filled) leaves the
+    /// next run of the same scene a different game.
+    void Clear();
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 

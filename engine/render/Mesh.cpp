@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -151,9 +152,9 @@ void Gem(Mesh& m) {
     }
 }
 
-void Torus(Mesh& m, int segments) {
+void Torus(Mesh& m, int segments, int detail) {
     const float major = 0.35f, minor = 0.15f;
-    const int tube = 16;
+    const int tube = 16 >> detail;
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
     for (int i = 0; i <= segments; ++i) {
         float phi = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
@@ -177,10 +178,10 @@ void Torus(Mesh& m, int segments) {
         }
 }
 
-void Balloon(Mesh& m, int segments) {
+void Balloon(Mesh& m, int segments, int detail) {
     // An egg: a sphere whose lower half is stretched and pinched towards the knot.
     std::vector<Vector2> body;
-    const int steps = 28;
+    const int steps = 28 >> detail;
     for (int i = 0; i <= steps; ++i) {
         float th = Mathf::PI * static_cast<float>(i) / steps;
         float c = std::cos(th), s = std::sin(th);
@@ -190,7 +191,8 @@ void Balloon(Mesh& m, int segments) {
         body.push_back({r, y});
     }
     Lathe(m, SmoothProfile(body), segments);
-    Lathe(m, SmoothProfile(Ellipse({0, -0.62f}, 0.075f, 0.06f, 10)), segments / 2);
+    Lathe(m, SmoothProfile(Ellipse({0, -0.62f}, 0.075f, 0.06f, std::max(4, 10 >> detail))),
+          std::max(6, segments / 2));
 }
 
 /// Orients every triangle outwards (by its vertices' normals), fills in hull normals and bounds.
@@ -232,9 +234,19 @@ void Finish(Mesh& m) {
 
 }  // namespace
 
+int MeshDetailFor(float diameterPx) {
+    // A chord of an n-gon strays r (1 - cos(pi / n)) from its circle: under half a pixel for
+    // 9 segments up to 16 px across, for 18 up to 64 px.
+    if (diameterPx < 16.0f) return 2;
+    if (diameterPx < 64.0f) return 1;
+    return 0;
+}
+
 Mesh BuildMesh(MeshKey key) {
     Mesh m;
-    const int seg = 36;
+    const int detail = std::clamp(key.detail, 0, MeshDetailCoarsest);
+    const int seg = 36 >> detail;
+    const int arc = 24 >> detail;  // steps of a half circle in a profile
     switch (key.shape) {
         case MeshShape::Box:
             Box(m);
@@ -243,12 +255,12 @@ Mesh BuildMesh(MeshKey key) {
             RoundedBox(m, key.roundness);
             break;
         case MeshShape::Sphere:
-            Lathe(m, SmoothProfile(Ellipse({0, 0}, 0.5f, 0.5f, 24)), seg);
+            Lathe(m, SmoothProfile(Ellipse({0, 0}, 0.5f, 0.5f, arc)), seg);
             break;
         case MeshShape::Capsule: {
-            std::vector<Vector2> pts = Ellipse({0, 0.5f}, 0.5f, 0.5f, 24);
-            pts.resize(13);  // top half down to the equator
-            for (Vector2 p : Ellipse({0, -0.5f}, 0.5f, 0.5f, 24)) {
+            std::vector<Vector2> pts = Ellipse({0, 0.5f}, 0.5f, 0.5f, arc);
+            pts.resize(static_cast<size_t>(arc / 2 + 1));  // top half down to the equator
+            for (Vector2 p : Ellipse({0, -0.5f}, 0.5f, 0.5f, arc)) {
                 if (p.y <= -0.5f + 1e-4f) pts.push_back(p);
             }
             std::vector<ProfilePoint> prof;
@@ -277,13 +289,13 @@ Mesh BuildMesh(MeshKey key) {
             for (MeshVertex& v : m.vertices) v.normal = Vector3::up();
             break;
         case MeshShape::Balloon:
-            Balloon(m, seg);
+            Balloon(m, seg, detail);
             break;
         case MeshShape::Gem:
             Gem(m);
             break;
         case MeshShape::Torus:
-            Torus(m, seg);
+            Torus(m, seg, detail);
             break;
     }
     Finish(m);
@@ -291,11 +303,21 @@ Mesh BuildMesh(MeshKey key) {
 }
 
 const Mesh& ProceduralMesh(MeshKey key) {
-    static std::map<std::pair<int, int>, std::unique_ptr<Mesh>> cache;
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<Mesh>> cache;
     int r = key.shape == MeshShape::RoundedBox
                 ? static_cast<int>(std::lround(key.roundness * 1000.0f))
                 : 0;
-    auto& slot = cache[{static_cast<int>(key.shape), r}];
+    switch (key.shape) {
+        case MeshShape::Box:
+        case MeshShape::RoundedBox:
+        case MeshShape::Plane:
+        case MeshShape::Gem:
+            key.detail = 0;  // one mesh for every detail
+            break;
+        default:
+            key.detail = std::clamp(key.detail, 0, MeshDetailCoarsest);
+    }
+    auto& slot = cache[{static_cast<int>(key.shape), r, key.detail}];
     if (!slot) slot = std::make_unique<Mesh>(BuildMesh(key));
     return *slot;
 }

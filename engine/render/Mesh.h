@@ -49,12 +49,24 @@ struct Mesh {
     Vector3 boundsMin, boundsMax;
 };
 
+/// Levels of detail of the round shapes: at `MeshDetailCoarsest` they have a quarter of the
+/// full segments around and along.
+constexpr int MeshDetailCoarsest = 2;
+
 /// What selects one procedural mesh.
 struct MeshKey {
     MeshShape shape = MeshShape::Box;
     float roundness = 0.15f;  ///< rounded box: edge radius as a fraction of the size (0..0.5)
+    /// 0 the full mesh; each step up halves the segments of a round shape (sphere, capsule,
+    /// cylinder, cone, balloon, torus). The flat shapes have one mesh for every detail.
+    int detail = 0;
     bool operator==(const MeshKey&) const = default;
 };
+
+/// The coarsest detail whose outline strays less than half a pixel from the true curve, for a
+/// mesh `diameterPx` pixels across on screen. Small meshes get few triangles: a software
+/// rasteriser shades a whole block of pixels for each sliver it touches.
+int MeshDetailFor(float diameterPx);
 
 /// The mesh for a key, built on first use and kept for the run.
 const Mesh& ProceduralMesh(MeshKey key);

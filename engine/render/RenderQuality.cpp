@@ -42,6 +42,22 @@ float RenderQuality::TapSpacing() const {
     return spacing < 1.0f ? 1.0f : spacing;
 }
 
+RenderQuality RenderQuality::Reference() {
+    RenderQuality q;
+    q.shadowMapSize = 2048;
+    q.shadowFilter = ShadowFilter::Soft16;
+    q.levelOfDetail = false;
+    return q;
+}
+
+std::string RenderQuality::Describe() const {
+    std::string filter;
+    for (const FilterName& f : FilterNames)
+        if (f.filter == shadowFilter) filter = f.name;
+    return "shadow map " + std::to_string(shadowMapSize) + ", " + filter +
+           (levelOfDetail ? ", level of detail" : ", full detail");
+}
+
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,
                              std::string& error) {
     auto fail = [&](const std::string& what) {
@@ -69,6 +85,10 @@ bool RenderQuality::FromText(const std::string& text, const std::string& source,
             if (!known)
                 return fail("shadowFilter: expected \"hard\", \"soft4\" or \"soft16\", got " +
                             JsonText::Brief(v));
+        } else if (it.key() == "levelOfDetail") {
+            if (!v.is_boolean())
+                return fail("levelOfDetail: expected true or false, got " + JsonText::Brief(v));
+            q.levelOfDetail = v.get<bool>();
         } else {
             return fail("unknown field \"" + it.key() + "\"");
         }

@@ -16,6 +16,9 @@ struct RenderQuality {
     /// Texels along a side of the square shadow map: a power of two from 256 to 4096.
     int shadowMapSize = 1024;
     ShadowFilter shadowFilter = ShadowFilter::Soft4;
+    /// Round meshes small on screen drawn with fewer triangles (see MeshDetailFor); off, every
+    /// mesh has its full detail.
+    bool levelOfDetail = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;
@@ -23,6 +26,11 @@ struct RenderQuality {
     /// the world as the 4x4 grid on a 2048 map draws it, so a cheaper setting changes the cost
     /// and the smoothness of the ramp, not the size of the penumbra.
     float TapSpacing() const;
+
+    /// The richer look the shipped default was cut down from, kept for comparing the two.
+    static RenderQuality Reference();
+    /// A line for logs and benchmarks: "shadow map 1024, soft4, level of detail".
+    std::string Describe() const;
 
     /// Parses the settings file's text into `out`; a missing field keeps its default. False with
     /// `error` ("settings/render.json: shadowMapSize: ...") and `out` untouched on a bad file.

@@ -21,6 +21,8 @@ std::unique_ptr<GLBackend>& Backend() {
     return b;
 }
 bool skipDrawing = false;
+bool passTiming = false;
+uint64_t generation = 0;
 RenderStats& LastStats() {
     static RenderStats s;
     return s;
@@ -40,7 +42,10 @@ struct Hooks {
         World::AddHook(
             Stage::Render,
             [] {
-                if (auto& b = Backend(); b && !skipDrawing) b->Present();
+                if (auto& b = Backend(); b && !skipDrawing) {
+                    b->Present();
+                    LastStats() = b->stats();  // with the UI's views and the passes' times
+                }
             },
             Renderer::PresentOrder);
     }
@@ -51,6 +56,8 @@ const Hooks hooks;
 bool Renderer::InitGL(std::string& error) {
     auto b = std::make_unique<GLBackend>();
     if (!b->Init(error)) return false;
+    b->SetPassTiming(passTiming);
+    ++generation;
     Backend() = std::move(b);
     return true;
 }
@@ -62,6 +69,15 @@ void Renderer::ShutdownGL() {
 
 void Renderer::SetSkipDrawing(bool skip) {
     skipDrawing = skip;
+}
+
+void Renderer::SetPassTiming(bool on) {
+    passTiming = on;
+    if (auto& b = Backend()) b->SetPassTiming(on);
+}
+
+uint64_t Renderer::contextGeneration() {
+    return generation;
 }
 
 bool Renderer::hasGL() {

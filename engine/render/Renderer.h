@@ -27,11 +27,24 @@ struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+/// Milliseconds of one frame spent in each pass, with pass timing on (see SetPassTiming).
+struct PassTimes {
+    double clear = 0;        ///< the clear and the sky
+    double shadow = 0;       ///< the shadow map
+    double opaque = 0;       ///< lit opaque meshes
+    double outline = 0;      ///< outline silhouettes and rims
+    double transparent = 0;  ///< lit transparent meshes
+    double sprites = 0;      ///< lines, particles and labels: built, uploaded, drawn
+    double overlay = 0;      ///< everything between the scene and the present (the UI, its views)
+    double present = 0;      ///< the resolve into the window's framebuffer
+};
+
 struct RenderStats {
     int drawCalls = 0;  ///< GL draw calls of the last frame
     int meshes = 0;     ///< mesh renderers drawn
     int particles = 0;  ///< particles drawn
     int outlines = 0;   ///< meshes drawn with a rim
+    PassTimes passes;   ///< zero unless pass timing is on
 };
 
 class Renderer {
@@ -46,6 +59,9 @@ public:
     /// nothing.
     static void ShutdownGL();
     static bool hasGL();
+    /// Counts GL starts. Names a GL user made under an earlier count belong to a context that is
+    /// gone (a window closed and opened again): in the new one they may name other objects.
+    static uint64_t contextGeneration();
     /// Frames run while skipping draw nothing (a screenshot of a later frame needs only that one).
     static void SetSkipDrawing(bool skip);
     /// True on a GLES context.
@@ -54,6 +70,10 @@ public:
     static int msaaSamples();
 
     static const RenderStats& stats();
+    /// Waits for the GL at the end of every pass and times it into stats().passes. The waits
+    /// take away the overlap of the CPU with the rasteriser, so a timed frame is slower than a
+    /// plain one: this says where the time goes, not what a frame costs.
+    static void SetPassTiming(bool on);
 
     /// From an overlay (the UI): draws the meshes on `camera`'s culling mask through its
     /// projection fitted to `viewport`, only inside `clip`, over what is drawn so far (the depth

@@ -33,9 +33,9 @@ namespace Engine {
 
 namespace {
 
-
 Vector3 Linear(Color c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+    auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {f(c.r), f(c.g), f(c.b)};
 }
 
 struct Program {
@@ -131,8 +131,8 @@ bool InFrustum(const Matrix4x4& viewProj, Vector3 lo, Vector3 hi) {
     hi = hi + pad;
     int outside[6] = {};
     for (int i = 0; i < 8; ++i) {
-        const Vector4 c = viewProj * Vector4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y,
-                                             i & 4 ? hi.z : lo.z, 1.0f};
+        const Vector4 c =
+            viewProj * Vector4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f};
         outside[0] += c.x < -c.w;
         outside[1] += c.x > c.w;
         outside[2] += c.y < -c.w;
@@ -143,6 +143,30 @@ bool InFrustum(const Matrix4x4& viewProj, Vector3 lo, Vector3 hi) {
     for (int n : outside)
         if (n == 8) return false;
     return true;
+}
+
+/// The mesh of `r` at the detail its size on screen asks for: the world box's diagonal seen
+/// `viewportHeight` pixels high through `cam`.
+const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewportHeight, Vector3 lo,
+                         Vector3 hi, bool levelOfDetail) {
+    MeshKey key = r.meshKey();
+    if (!levelOfDetail) return ProceduralMesh(key);
+    const float across = (hi - lo).magnitude();
+    float pixels;
+    if (cam.orthographic) {
+        pixels = across * viewportHeight / (2.0f * std::max(cam.orthographicSize, 1e-4f));
+    } else {
+        const Vector3 fwd = cam.transform()->rotation() * Vector3::forward();
+        const float depth = Vector3::Dot((lo + hi) * 0.5f - cam.transform()->position(), fwd);
+        // Reaching past the camera's plane, a mesh may fill the screen.
+        const float nearest = depth - across * 0.5f;
+        pixels = nearest <= 0.01f
+                     ? Mathf::Infinity
+                     : across * viewportHeight /
+                           (2.0f * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f) * nearest);
+    }
+    key.detail = MeshDetailFor(pixels);
+    return ProceduralMesh(key);
 }
 
 }  // namespace
@@ -410,6 +434,7 @@ struct GLBackend::Impl {
         SetMat4(lit["uModel"], d.model);
         SetMat3(lit["uNormalMat"], d.model);
         SetColor(lit["uColor"], mat.color);
+        SetVec3(lit["uAlbedo"], Linear(mat.color));
         glUniform3f(lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
         glUniform1f(lit["uSmoothness"], mat.smoothness);
         glUniform1i(lit["uUnlit"], mat.unlit ? 1 : 0);
@@ -580,9 +605,21 @@ void HandBackOverlayState() {
 
 }  // namespace
 
+void GLBackend::Lap(double PassTimes::*pass) {
+    if (!timing_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    stats_.passes.*pass += std::chrono::duration<double, std::milli>(now - lap_).count();
+    lap_ = now;
+}
+
 void GLBackend::DrawScene() {
     Impl& s = *impl_;
     stats_ = {};
+    if (timing_) {
+        glFinish();  // what the last frame left queued is not this frame's
+        lap_ = std::chrono::steady_clock::now();
+    }
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
     s.ResizeScene(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
@@ -595,7 +632,10 @@ void GLBackend::DrawScene() {
     Color bg = cam ? cam->backgroundColor : Color::black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The sky covers every pixel: clearing the colour under it first would only cost a pass
+    // over every sample.
+    glClear((RenderSettings::drawSky ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);
 
     // Sky
     if (RenderSettings::drawSky) {
@@ -612,6 +652,7 @@ void GLBackend::DrawScene() {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
     }
+    Lap(&PassTimes::clear);
     if (!cam) {
         HandBackOverlayState();
         return;
@@ -629,13 +670,14 @@ void GLBackend::DrawScene() {
     Vector3 bmin{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, bmax = -bmin;
     for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
         if (r->IsDestroyed() || !cam->cullingMask.Contains(r->gameObject()->layer)) continue;
-        const Mesh& m = ProceduralMesh(r->meshKey());
-        Matrix4x4 model = r->meshToWorldMatrix();
-        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         Vector3 lo, hi;
         r->GetWorldBounds(lo, hi);
         const bool visible = InFrustum(viewProj, lo, hi);
         if (!visible && !r->castShadows) continue;
+        const Mesh& m =
+            MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality.levelOfDetail);
+        Matrix4x4 model = r->meshToWorldMatrix();
+        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
         if (r->castShadows) {
@@ -683,6 +725,7 @@ void GLBackend::DrawScene() {
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
         glViewport(0, 0, w, h);
     }
+    Lap(&PassTimes::shadow);
 
     // Lit meshes
     s.BeginLit(viewProj, camPos, L, shadows, lightVP, texelWorld);
@@ -690,6 +733,7 @@ void GLBackend::DrawScene() {
     auto drawLit = [&](const DrawItem& d) { s.DrawLit(d, stats_); };
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) drawLit(d);
+    Lap(&PassTimes::opaque);
 
     // Outlines: the back faces of a pushed-out hull peek out around the silhouette. Each body's
     // own silhouette is first marked in the stencil, so the hulls of its parts never show on the
@@ -753,6 +797,7 @@ void GLBackend::DrawScene() {
         }
         glDisable(GL_STENCIL_TEST);
     }
+    Lap(&PassTimes::outline);
 
     // Transparent meshes
     if (!s.transparent.empty()) {
@@ -762,6 +807,7 @@ void GLBackend::DrawScene() {
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : s.transparent) drawLit(d);
     }
+    Lap(&PassTimes::transparent);
 
     // Sprites: lines, particles and labels, built on the CPU into one stream.
     s.spriteVerts.clear();
@@ -832,6 +878,7 @@ void GLBackend::DrawScene() {
     if (font) s.UploadGlyphPages(*font);
 
     s.DrawSprites(viewProj, stats_);
+    Lap(&PassTimes::sprites);
     HandBackOverlayState();
 }
 
@@ -854,12 +901,13 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
     s.transparent.clear();
     for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
         if (r->IsDestroyed() || !cam.cullingMask.Contains(r->gameObject()->layer)) continue;
-        const Mesh& m = ProceduralMesh(r->meshKey());
-        Matrix4x4 model = r->meshToWorldMatrix();
-        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         Vector3 lo, hi;
         r->GetWorldBounds(lo, hi);
         if (!InFrustum(viewProj, lo, hi)) continue;
+        const Mesh& m =
+            MeshOnScreen(*r, cam, static_cast<float>(viewport.h), lo, hi, s.quality.levelOfDetail);
+        Matrix4x4 model = r->meshToWorldMatrix();
+        Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
     }
@@ -888,6 +936,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
 
 void GLBackend::Present() {
     Impl& s = *impl_;
+    Lap(&PassTimes::overlay);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     if (s.resolveFbo) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
@@ -898,6 +947,7 @@ void GLBackend::Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Lap(&PassTimes::present);
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 // The OpenGL drawing of the 3D scene (internal to engine/render; see Renderer.h for the frame).
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,13 +25,19 @@ public:
     const RenderStats& stats() const { return stats_; }
     bool gles() const { return gles_; }
     int samples() const { return samples_; }
+    void SetPassTiming(bool on) { timing_ = on; }
 
 private:
+    /// With pass timing on: waits for the GL and adds the time since the last lap to `pass`.
+    void Lap(double PassTimes::*pass);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
     bool gles_ = false;
     int samples_ = 0;
+    bool timing_ = false;
+    std::chrono::steady_clock::time_point lap_;
 };
 
 }  // namespace Engine

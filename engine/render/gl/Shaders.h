@@ -33,6 +33,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 uniform vec4 uColor;
+uniform vec3 uAlbedo;  // uColor's rgb made linear once per draw, for untextured surfaces
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
@@ -77,7 +78,7 @@ void main() {
         fragColor = base;
         return;
     }
-    vec3 albedo = ToLinear(base.rgb);
+    vec3 albedo = uHasTexture != 0 ? ToLinear(base.rgb) : uAlbedo;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uLightDir;
@@ -91,7 +92,8 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), mix(8.0, 80.0, uSmoothness)) * uSmoothness * 0.45 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.18;
     vec3 color = albedo * (ambient * (1.0 + rim) + uLightColor * diffuse * shade) + uLightColor * spec * shade;
     color += ToLinear(uEmission);
     // A gentle shoulder keeps bright colours saturated instead of clipping to white.

@@ -94,6 +94,8 @@ public:
             if (ready_) Forget();
             return;
         }
+        // A window closed and opened between two frames: the names are of the old context.
+        if (ready_ && context_ != Renderer::contextGeneration()) Forget();
         if (failed_) return;
         if (!ready_ && !Init()) return;
         Ui::BuildMesh(mesh_);
@@ -213,6 +215,7 @@ private:
         // Untextured batches sample this, so every batch runs the same shader path.
         const uint8_t white[4] = {255, 255, 255, 255};
         white_ = NewTexture(GL_RGBA8, GL_RGBA, 1, 1, white);
+        context_ = Renderer::contextGeneration();
         ready_ = true;
         return true;
     }
@@ -276,6 +279,7 @@ private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     GLint screenLoc_ = -1, textureLoc_ = -1;
     size_t capacity_ = 0;
+    uint64_t context_ = 0;  ///< the GL start the names belong to
     std::map<int, Texture> pages_;
     std::map<uint64_t, Texture> sprites_;
     bool ready_ = false, failed_ = false, uploaded_ = false;

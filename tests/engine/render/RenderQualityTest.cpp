@@ -23,9 +23,11 @@ float Luminance(Rgb p) {
 TEST(RenderQualityTest, ReadsSizeAndFilterAndKeepsTheDefaultOfAMissingField) {
     RenderQuality q;
     std::string error;
-    ASSERT_TRUE(RenderQuality::FromText(R"({"shadowMapSize": 2048, "shadowFilter": "soft16"})",
-                                        "render.json", q, error))
+    ASSERT_TRUE(RenderQuality::FromText(
+        R"({"shadowMapSize": 2048, "shadowFilter": "soft16", "levelOfDetail": false})",
+        "render.json", q, error))
         << error;
+    EXPECT_FALSE(q.levelOfDetail);
     EXPECT_EQ(q.shadowMapSize, 2048);
     EXPECT_EQ(q.shadowFilter, ShadowFilter::Soft16);
     EXPECT_EQ(q.FilterTaps(), 4);
@@ -36,6 +38,7 @@ TEST(RenderQualityTest, ReadsSizeAndFilterAndKeepsTheDefaultOfAMissingField) {
         RenderQuality::FromText(R"({"shadowFilter": "hard"})", "render.json", partial, error));
     EXPECT_EQ(partial.shadowMapSize, RenderQuality{}.shadowMapSize);
     EXPECT_EQ(partial.FilterTaps(), 1);
+    EXPECT_TRUE(partial.levelOfDetail);
 
     // A smaller map spreads its fewer taps wider, so the penumbra keeps its width in the world.
     RenderQuality cheap;
@@ -60,6 +63,8 @@ TEST(RenderQualityTest, ABadFileIsNamedAndChangesNothing) {
          "render.json: shadowFilter: expected \"hard\", \"soft4\" or \"soft16\", got \"pcf\""},
         {R"({"shadowFilter": 4})", "shadowFilter: expected"},
         {R"({"shadowSize": 1024})", "render.json: unknown field \"shadowSize\""},
+        {R"({"levelOfDetail": "yes"})",
+         "render.json: levelOfDetail: expected true or false, got \"yes\""},
         {R"([1024])", "render.json: not a JSON object"},
         {R"({"shadowMapSize": )", "render.json: not valid JSON"},
     };

@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -74,6 +76,35 @@ TEST_F(UiViewDrawTest, ModelsShowOnlyInsideTheirViewBetweenTheUiAroundIt) {
     canvas->transform()->Find("Over")->gameObject()->SetActive(false);
     Draw();
     EXPECT_LT(At(cx, cy).r, 100);
+}
+
+// The UI keeps GL names from frame to frame. A window closed and opened again before the next
+// frame brings a new context, where those names are unknown or name the renderer's own objects
+// (a mesh's buffer, whose triangles the UI's vertices would overwrite).
+TEST_F(UiViewDrawTest, AWindowOpenedAgainDrawsTheUiAndTheWorldAsBefore) {
+    if (!openError.empty()) GTEST_SKIP() << openError;
+    MakeCamera();
+    MakeMesh("Cube", MeshShape::Box, {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1}, true);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Rect("Panel", canvas, {200, 200}, {0, 600})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    const float cx = 270, cy = 480;
+    for (int window = 0; window < 2; ++window) {
+        SCOPED_TRACE(window == 0 ? "first window" : "window opened again");
+        if (window == 1) {
+            Window::Close();
+            OpenWindow(false);
+            ASSERT_TRUE(Renderer::hasGL()) << openError;
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            Draw();
+            const Rgb cube = At(cx, cy), panel = At(cx, cy + 300);
+            EXPECT_GT(cube.r, 200);
+            EXPECT_LT(cube.b, 60);
+            EXPECT_GT(panel.b, 200);
+            EXPECT_LT(panel.r, 60);
+        }
+    }
 }
 
 TEST_F(UiViewDrawTest, AViewDrawsTheParticlesItsCameraSees) {
