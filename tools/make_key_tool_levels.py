@@ -36,7 +36,9 @@ def plate(name, x0, x1, y0, y1, z=0.7):
 def pane(x0, x1, y0, y1, z=-0.55, name="Pane"):
     """Unseen glass just in front of the play plane: a blast, set off on a plate behind the
     bodies, pushes them towards the camera as well as across, and the pane keeps them in play.
-    Taps, the pointer and balloons' rays pass it (Ignore Raycast)."""
+    Taps, the pointer and balloons' rays pass it (Ignore Raycast). It holds whatever tips
+    towards the camera, not only what a blast throws. Set farther out, it lets them go: at
+    z = -0.8 F10's grenade no longer falls onto the lid, at -1.1 F4's puppet leaves the floor."""
     w, h = round(x1 - x0, 3), round(y1 - y0, 3)
     return {"name": name, "layer": "Ignore Raycast",
             "transform": {"position": [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), z]},
@@ -166,18 +168,18 @@ def F5():
 
 
 def F6():
-    """Two ways through a dirt wall: the bomb set off in the middle of the dirt column clears a
-    way for right pulls into the hole (the solution); or, with a right balloon pressing the
-    puppet against the column, the bomb set off at its feet kicks it over (harder to time), and
-    the sucking hole catches it."""
+    """A dirt column walls off the hole under ground: the bomb set off in the middle of the
+    column clears the way, and right pulls take the puppet into the hole. Kicking the puppet
+    over the column with the bomb at its feet, as in F1, does not carry it: the column is too
+    tall and the blast clears it anyway."""
     kids = floor_with_hole(1.2) + walls() + [
         block("Ceiling", -INNER, INNER, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
         plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7),
         pane(-INNER, INNER, -3.0, 1.6)] + \
         dirt_stack("dirt", 0.0, -3.0, 3) + [
         gem("gem0", -0.6, -2.75), gem("gem1", 0.5, -2.75)]
-    regular("F6", "Under ground a dirt column walls off the hole: blast through it, or blast the "
-            "puppet over it.", [(-2.0, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
+    regular("F6", "Under ground a dirt column walls off the hole: blast through it and pull the "
+            "puppet in.", [(-2.0, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
             second="bomb", env="Dig", sucking=True)
 
 
@@ -200,7 +202,9 @@ def F8():
     """Two ways under ground: the puppet stands on a dirt patch in a high shelf. The bomb clears
     the dirt column further along the shelf and right pulls take the puppet along the top and off
     the shelf's end into the hole (the solution); or, bombed from under it, the puppet drops to
-    the floor and is pulled right along the bottom. A gem waits on each way."""
+    the floor and is pulled right along the bottom (the bomb at the patch's left end, then right
+    balloons low at the puppet once it has landed, about 1.5 s later: it wins with both seeds but
+    keeps less margin when shaken than the solution). A gem waits on each way."""
     kids = floor_with_hole(1.9) + walls() + [
         block("ShelfL", -INNER, -2.0, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),
         block("ShelfR", -1.0, 1.0, -1.0, -0.6, SAND, SAND_BAND, tag="Untagged"),

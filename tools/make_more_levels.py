@@ -39,6 +39,24 @@ def clockwork(name, x0, x1, y0, y1, path, seconds, color=STEEL, band=STEEL_BAND,
     return obj
 
 
+def spiked_clockwork(name, x0, x1, y0, y1, path, seconds, ease="InOutSine"):
+    """A spiked bar on its own clock: clockwork whose collider is tagged "spike", so a balloon
+    it meets pops, with a row of points along its underside."""
+    obj = clockwork(name, x0, x1, y0, y1, path, seconds, color="#E8434F", band="#B8323C",
+                    ease=ease, depth=1.9)
+    obj["tag"] = "spike"
+    count = max(1, int(round((x1 - x0) / 0.4)))
+    step = (x1 - x0) / count
+    for i in range(count):
+        obj.setdefault("children", []).append(
+            {"name": f"Point{i}",
+             "transform": {"position": [round((x0 - x1) / 2 + step * (i + 0.5), 3),
+                                        round((y0 - y1) / 2 - 0.18, 3), 0],
+                           "rotation": [0, 0, 180]},
+             "components": [{"type": "MeshRenderer", "mesh": "cone", "size": [0.32, 0.38, 0.32],
+                             "material": {"color": "#9AA3AD", "smoothness": 0.95}}]})
+    return obj
+
 # ---------------------------------------------------------------- regular levels
 
 def D1():
@@ -80,14 +98,14 @@ def D3():
     it drops into the pit."""
     kids = [block("FloorL", -INNER, -1.2, -4.2, -3.0),
             block("Pit", -1.2, 0.4, -4.8, -4.4, MINT, MINT_BAND),
-            block("FloorM", 0.4, 1.1, -4.2, -3.0)] + floor_with_hole(1.9, left=1.1) + walls() + [
+            block("FloorM", 0.4, 0.8, -4.2, -3.0)] + floor_with_hole(1.6, left=0.8) + walls() + [
         # Shut at the start; it opens over the first 1.6 s and is shut again at 3.2 s, and so on.
         # Tucked away, it lies a little lower than the floor, so it never drags the puppet.
         clockwork("Trapdoor", -1.2, 0.4, -3.3, -3.0, [(-1.6, -0.06, 0)], 1.6,
                   color="#FFE08A", band="#E0B84D", depth=1.9),
-        gem("gem0", -0.4, -2.3), gem("gem1", 1.9, -1.8)]
+        gem("gem0", -0.4, -2.6), gem("gem1", 0.8, -2.6)]
     regular("D3", "The floor slides away and back on its own clock: cross while it is shut.",
-            [(-2.3, -3.0)], (1.9, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
+            [(-2.3, -3.0)], (1.6, -3.0), kids, gems=["gem0", "gem1"], sucking=True)
 
 
 def D4():
@@ -170,7 +188,7 @@ def D8():
     reaches. Pull the crate while the raft comes in to dock, and it slides off into the button;
     pulled while the raft is heading back out, it falls off over the gap, out of reach. Then
     pull the puppet into the hole."""
-    kids = floor_with_hole(1.6) + walls() + [
+    kids = floor_with_hole(1.95) + walls() + [
         # Set into the dock: the cap's face lies flush with its top.
         block("DockA", 0.0, 0.25, -0.2, 0.2, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", 0.85, 0.14),
@@ -182,38 +200,59 @@ def D8():
         crate("Crate", "crate", -2.2, 0.5, mass=2.0),
         # Turned on its side, it lies over the hole while shut and slides off to the right,
         # into the wall, while the button is down.
-        place("DoorSlide", "lid", 1.6, -2.75, rotation=[0, 0, -90],
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", -0.8, -2.6), gem("gem1", 0.6, -2.6)]
+        gem("gem0", -0.8, -2.6), gem("gem1", 0.9, -2.6)]
     regular("D8", "A crate rides the ferry: pull it off at the dock into the button, and the lid "
-            "slides off the hole.", [(-2.0, -3.0)], (1.6, -3.0), kids, obstacles=["crate"],
+            "slides off the hole.", [(-2.0, -3.0)], (1.95, -3.0), kids, obstacles=["crate"],
             gems=["gem0", "gem1"], sucking=True)
 
 
 def D9():
-    """Wind and a button: a gust blows to the right along the ceiling; the button that slides the
-    lid off the hole stands on a shelf by the far wall, under spikes. Lift the crate into the
-    gust with an up balloon: it is carried over to the spikes, which burst the balloon, and it
-    drops onto the button. Then pull the puppet into the hole."""
-    crate_ = crate("Crate", "crate", -0.95, -2.7, mass=4.0)
-    kids = floor_with_hole(0.75) + walls() + [
-        # High enough that the button's volume keeps clear of the hole's suction above the
-        # mouth: so near, the suction's volume alone held the button down.
-        block("Shelf", 1.2, INNER, -1.6, -1.2, SAND, SAND_BAND, tag="Untagged"),
-        place("Button", "button", 2.0, -1.2),
-        block("Ceiling", -INNER, INNER, 1.2, 1.6, SAND, SAND_BAND, tag="Untagged"),
-        place("Spikes", "spikes", 2.6, 1.2, rotation=[0, 0, 180]),
-        place("WindZone", "wind", -0.5, 0.6, rotation=[0, 0, -90],
-              overrides=[{"transform": {"scale": [0.5, 1.1, 1]}}]),
-        held_in_plane(crate_),
+    """A gust throws the crate over the puppet: a broad gust blows to the left across the middle
+    of the level, under a ceiling that bursts balloons; the button that slides the lid off the
+    hole lies in the far corner of the floor. An up balloon lifts the crate into the gust; the
+    ceiling bursts the balloon, and the gust throws the falling crate over the puppet to the far
+    wall, down onto the button. Then pull the puppet into the hole against the near wall.
+    Pulled along the floor instead, the crate only shoves the puppet about."""
+    kids = floor_with_hole(1.95) + walls() + [
+        block("Ceiling", -INNER, INNER, 2.4, 2.8, SAND, SAND_BAND),
+        place("Button", "button", -2.0, -3.0),
+        # High enough that its volume keeps clear of the button's: any volume in it holds the
+        # button down.
+        place("WindZone", "wind", 0.0, 1.15, rotation=[0, 0, 90],
+              overrides=[{"transform": {"scale": [1.1, 1.35, 1]}}]),
+        held_in_plane(crate("Crate", "crate", 0.55, -2.7, mass=2.0)),
         # Turned on its side, it lies over the hole while shut and slides off to the right,
-        # under the shelf, while the button is down.
-        place("DoorSlide", "lid", 0.75, -2.75, rotation=[0, 0, -90],
+        # into the wall, while the button is down.
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
               overrides=door_of("button", None)),
-        gem("gem0", -0.5, 0.3), gem("gem1", -0.2, -2.6)]
-    regular("D9", "A gust along the ceiling: lift the crate into it, and it drops onto the button "
-            "that opens the hole.", [(-2.05, -3.0)], (0.75, -3.0), kids, obstacles=["crate"],
-            gems=["gem0", "gem1"], sucking=True)
+        gem("gem0", -0.15, -2.75), gem("gem1", 1.0, -2.75)]
+    regular("D9", "A gust throws the crate over the puppet onto the button in the far corner.",
+            [(-1.05, -3.0)], (1.95, -3.0), kids, obstacles=["crate"], gems=["gem0", "gem1"],
+            sucking=True)
+
+
+def D10():
+    """Spikes on a clock under a ceiling button: the button that slides the lid off the hole
+    hangs under the ceiling above the crate's corner, and between them a spiked bar slides out
+    of the wall and back in, every 3.2 s. Lift the crate with an up balloon while the bar is in
+    the wall, and the balloon holds it up against the button; met by the bar, the balloon
+    bursts and the crate drops back. Then pull the puppet into the hole."""
+    kids = floor_with_hole(1.95) + walls() + [
+        block("Ceiling", -INNER, -1.2, 1.4, 1.8, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", -2.1, 1.4, rotation=[0, 0, 180]),
+        # Out across the corner at the start; in the wall 1.6 s later, out again at 3.2 s.
+        spiked_clockwork("SpikeBar", -2.8, -1.4, -0.7, -0.5, [(-1.5, 0, 0)], 1.6),
+        held_in_plane(crate("Crate", "crate", -2.2, -2.7, mass=1.0)),
+        # Turned on its side, it lies over the hole while shut and slides off to the right,
+        # into the wall, while the button is down.
+        place("DoorSlide", "lid", 1.95, -2.75, rotation=[0, 0, -90],
+              overrides=door_of("button", None)),
+        gem("gem0", -0.15, -2.75), gem("gem1", 1.0, -2.75)]
+    regular("D10", "A spiked bar slides in and out on its own clock: lift the crate past it "
+            "into the button under the ceiling.", [(-1.05, -3.0)], (1.95, -3.0), kids,
+            obstacles=["crate"], gems=["gem0", "gem1"], sucking=True)
 
 
 # ---------------------------------------------------------------- bonus levels
@@ -242,7 +281,7 @@ def B7():
           (-0.7, PERCH), (0.9, BOTTOM), kids, gems=gem_names(len(points)))
 
 
-LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, D9, B7]
+LEVELS = [D1, D2, B6, D3, D4, D5, D6, D7, D8, D9, B7, D10]
 
 
 def main():

@@ -24,6 +24,12 @@ public:
     void Update() override { ProbeLog().push_back(label + ".Update"); }
 };
 
+/// Gains a LateUpdate its base class leaves out.
+class UpdateAndLateUpdate : public UpdateOnly {
+public:
+    void LateUpdate() override { ProbeLog().push_back(label + ".LateUpdate"); }
+};
+
 class LifecycleTest : public TestWorld {
 protected:
     void SetUp() override {
@@ -219,6 +225,28 @@ TEST_F(LifecycleTest, EachCallbackWalksOnlyItsOwnersInCreationOrderAsTheyComeAnd
     EXPECT_FALSE(dRef);
     EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "e.Update"}));
     EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "c.LateUpdate", "e.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, CallbackOfASubclassOnlyIsWalkedInItsPlaceAcrossItsObjectSwitchedOffAndOn) {
+    Make("a");
+    auto* b = GameObject::Create("b")->AddComponent<UpdateAndLateUpdate>();
+    b->label = "b";
+    Make("c");
+    Frames(2);
+    const std::vector<std::string> all{"a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_EQ(Only("LateUpdate"), all);
+    // Switched off for frames in which the walks drop what has no callback, then on again.
+    b->gameObject()->SetActive(false);
+    ProbeLog().clear();
+    Frames(2);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "c.Update", "a.Update", "c.Update"}));
+    b->gameObject()->SetActive(true);
+    ProbeLog().clear();
+    Frames(1);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+    EXPECT_EQ(Only("LateUpdate"), all);
 }
 
 TEST_F(LifecycleTest, ComponentEnabledByALaterComponentsStartStartsBeforeItsFirstUpdate) {

@@ -86,6 +86,55 @@ TEST_F(ContactTest, KinematicBodyAndStaticColliderHearEachMeetingWhileEitherIsPl
     }
 }
 
+TEST_F(ContactTest, KinematicBodyAndStaticColliderMeetWhicheverWayEitherIsChanged) {
+    // The ball sits 7 cm off the box's edge, inside its bounding box, so their pair is kept from
+    // step to step with no points; each change brings them together (by more than the box's
+    // rounded edge takes off) without a move of the objects themselves. A ball on a layer the
+    // box's ignores starts in it.
+    struct Scene {
+        GameObject* ball;
+        GameObject* box;
+        Transform* ballParent;
+        Transform* boxParent;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Scene&);
+        int ballLayer = 0;  ///< 8 ignores the box's layer
+        float ballAt = 0.9f;  ///< off the corner (-0.5, 0.5) along the diagonal
+    };
+    const Case cases[] = {
+        {"the ball's parent moves", [](Scene& s) { s.ballParent->SetPosition({0.1f, -0.1f, 0}); }},
+        {"the box's parent moves", [](Scene& s) { s.boxParent->SetPosition({-0.1f, 0.1f, 0}); }},
+        {"the box grows", [](Scene& s) { s.box->transform()->SetLocalScale({1.2f, 1.2f, 1.2f}); }},
+        {"the ball's collider grows",
+         [](Scene& s) { s.ball->GetComponent<SphereCollider>()->radius = 0.6f; }},
+        {"the ball's layer meets the box's", [](Scene& s) { s.ball->layer = 0; }, 8, 0.8f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World::Reset();
+        Physics::SetGravity({0, 0, 0});
+        Physics::IgnoreLayerCollision(8, 9);
+        Scene s{};
+        s.boxParent = Object("BoxParent", {0, 0, 0})->transform();
+        s.box = Object("Box", {0, 0, 0}, s.boxParent);
+        s.box->layer = 9;
+        Box(s.box);
+        s.ballParent = Object("BallParent", {0, 0, 0})->transform();
+        s.ball = Object("Ball", {-k.ballAt, k.ballAt, 0}, s.ballParent);
+        Body(s.ball)->isKinematic = true;
+        Ball(s.ball, 0.5f);
+        s.ball->layer = k.ballLayer;
+        auto* log = s.ball->AddComponent<Recorder>();
+        Steps(10);
+        ASSERT_EQ(log->Count("collision"), 0);
+        k.change(s);
+        Steps(5);
+        EXPECT_EQ(log->Count("collision"), 1);
+    }
+}
+
 TEST_F(ContactTest, ContinuousDetectionStopsAFastSmallSphereAtAThinWall) {
     for (bool continuous : {false, true}) {
         SCOPED_TRACE(continuous ? "continuous" : "discrete");
