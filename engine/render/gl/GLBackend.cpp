@@ -987,18 +987,17 @@ void GLBackend::Present() {
     Lap(&PassTimes::overlay);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     if (s.resolveToWindow) {
+        // The format check said yes; a driver that still refuses the first resolve gets the copy
+        // from then on, that frame included. Errors of earlier calls are not the resolve's.
+        if (!s.resolveChecked)
+            while (glGetError() != GL_NO_ERROR) {
+            }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        if (s.resolveChecked) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            Lap(&PassTimes::present);
-            return;
-        }
-        // The format check said yes; a driver that still refuses the resolve gets the copy from
-        // now on, this frame included.
+        const bool refused = !s.resolveChecked && glGetError() != GL_NO_ERROR;
         s.resolveChecked = true;
-        if (glGetError() == GL_NO_ERROR) {
+        if (!refused) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             Lap(&PassTimes::present);
             return;
