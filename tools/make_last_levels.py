@@ -13,11 +13,11 @@ from make_key_tool_levels import lid
 
 
 def H1():
-    """The wind and a lid: the hole waits on a high step, covered by a heavy lid; tap the grenade
-    on the step to blow the lid away, then a right balloon pulls the puppet into the wind column
-    at the step's foot, which throws it up, and a second one carries it on into the hole. Pulled
-    into the wind first, the puppet lands on the lid and waits there until the grenade clears it
-    (the blast throws it too, so this way is less sure)."""
+    """The wind and a lid: the hole waits on a high step, covered by a heavy lid with a grenade
+    on its far end; tapped at once, the grenade blows the lid away before the puppet gets near,
+    then right balloons pull the puppet into the wind column at the step's foot, which throws it
+    up, and carry it on into the hole. Tapped while the puppet flies, the blast knocks it out of
+    its path."""
     kids = [block("FloorL", -INNER, 0.0, -4.2, -3.0),
             block("StepL", 0.0, 1.1, -4.2, -0.5, MINT, MINT_BAND),
             block("StepR", 2.7, INNER, -4.2, -0.5, MINT, MINT_BAND),
