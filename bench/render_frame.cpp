@@ -226,11 +226,14 @@ bool Open(int width, int height, const RenderQuality& quality, std::string& erro
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_render_frame [FRAME...] [--size WxH] [--rounds N] [--passes]\n"
+                 "                          [--reference former|copy]\n"
                  "  FRAME     menu, in_play, level_end, merge_tower (default: all)\n"
                  "  --size    only this size (default: 540x960 and 1080x1920)\n"
                  "  --rounds  measure each figure N times, alternating the two looks, and print\n"
                  "            the medians (default 1)\n"
-                 "  --passes  also time each pass of the shipped look's frame\n");
+                 "  --passes  also time each pass of the shipped look's frame\n"
+                 "  --reference  what the shipped look is measured against: the former, richer\n"
+                 "            look (default), or the shipped look resolved through a copy\n");
     return 2;
 }
 
@@ -238,7 +241,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     std::vector<std::pair<int, int>> sizes;
     int rounds = 1;
-    bool passes = false;
+    bool passes = false, againstCopy = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -251,6 +254,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             sizes.emplace_back(w, h);
+        } else if (arg == "--reference" && i + 1 < argc) {
+            const std::string against = argv[++i];
+            if (against != "former" && against != "copy") return Usage();
+            againstCopy = against == "copy";
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
             if (rounds < 1 || rounds > 100) return Usage();
@@ -273,7 +280,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RenderQuality shipped = RenderQuality::Current();
-    const RenderQuality reference = RenderQuality::Reference();
+    RenderQuality reference = RenderQuality::Reference();
+    if (againstCopy) {
+        reference = shipped;
+        reference.resolveToWindow = false;
+    }
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer_threads %s\n",
@@ -302,8 +313,10 @@ int main(int argc, char** argv) {
                         return 1;
                     }
                     if (!namedRenderer) {
-                        std::printf("renderer %s\n",
-                                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                        std::printf(
+                            "renderer %s; the shipped look's scene resolved %s\n",
+                            reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                            Renderer::resolvesToWindow() ? "into the window" : "through a copy");
                         namedRenderer = true;
                     }
                     Bench::FreshWorld();

@@ -121,32 +121,47 @@ def regular(name, comment, starts, hole, kids, **kw):
 # ---------------------------------------------------------------- regular levels
 
 def C1():
-    """Water and light gravity: up and right over the pit; the coral beam bursts the balloon and
-    the puppet sinks slowly into the hole."""
+    """Water and light gravity: a right pull towards the pit, then up over it; the coral beam
+    bursts the up balloon over the hole and the puppet sinks into it."""
     kids = [block("FloorL", -INNER, -0.9, -4.2, -3.0),
-            block("Pit", -0.9, 0.7, -4.8, -4.4, MINT, MINT_BAND)] + \
-        floor_with_hole(1.6, left=0.7) + walls() + [
+            block("Pit", -0.9, 0.2, -4.8, -4.4, MINT, MINT_BAND)] + \
+        floor_with_hole(1.0, left=0.2) + walls() + [
             block("Beam", -INNER, INNER, -0.9, -0.5, E.FLOOR, E.FLOOR_BAND, tag="wall"),
             gem("gem0", -0.1, -1.9)]
-    regular("C1", "Under water the puppet floats: up and right over the pit, and the beam bursts "
-            "the balloon.", [(-2.0, -3.0)], (1.6, -3.0), kids,
+    regular("C1", "Under water the puppet floats: right, then up over the pit, and the beam "
+            "bursts the balloon.", [(-1.8, -3.0)], (1.0, -3.0), kids,
             gems=["gem0"], env="Water", gravity=-5.0, sucking=True)
 
 
+def sliding_lid(name, x0, x1, y0, y1, button, travel):
+    """A lid from (x0, y0) to (x1, y1), as deep as the floor so that nothing slips round it
+    into a hole below, that slides travel (m) to the right while the button is down and back
+    when it is released. Untagged, so a part it shoves is not taken for one passing a wall."""
+    obj = block(name, x0, x1, y0, y1, "#C9445A", "#A8354A", tag="Untagged")
+    at = obj["transform"]["position"]
+    obj["components"] += [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "DoorController", "doorMovementType": "PositionChange",
+         "targetVector": [round(at[0] + travel, 3), at[1], at[2]],
+         "buttonController": {"ref": button, "component": "ButtonController"}}]
+    return obj
+
+
 def C2():
-    """Bomb and button: the bomb blows the dirt from under a crate, the crate drops into the
-    button set in the shelf, the door slides up and the puppet is pulled through."""
-    kids = floor_with_hole(1.9) + walls() + [
-        block("ShelfL", -INNER, -2.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        block("ShelfR", -0.8, 0.0, -0.9, -0.5, SAND, SAND_BAND, tag="Untagged"),
-        # Set into the shelf: the cap's face lies flush with the shelf's top.
-        place("Button", "button", -1.4, -1.06),
-        weight_block("Crate", "crate", -1.4, 1.35),
-        place("DoorSlide", "door", 0.8, -1.7, overrides=E.door_of("button", None))] + \
-        dirt_bridge(-1.4, 0.75) + [gem("gem0", 1.4, -2.2)]
-    regular("C2", "The bomb blows the dirt from under the crate; it drops into the button and "
-            "the door rises.", [(-2.3, -3.0)], (1.9, -3.0), kids, obstacles=["crate"],
-            gems=["gem0"], second="bomb")
+    """Bomb and button: high over the hole on the left an iron block sits on a dirt plug above a
+    button on a shelf; bombed free, it drops onto the button, the lid over the hole slides away
+    under the puppet's ledge on the right and the puppet is pulled off its ledge into the hole."""
+    kids = floor_with_hole(-1.2) + walls() + [
+        block("Ledge", -0.2, INNER, -1.9, -1.5, SAND, SAND_BAND, tag="Untagged"),
+        block("Shelf", -INNER, -1.3, -0.8, -0.4, SAND, SAND_BAND, tag="Untagged"),
+        place("Button", "button", -2.05, -0.4),
+        # Over the hole while shut; open, along the floor under the puppet's ledge.
+        sliding_lid("Lid", -2.2, -0.2, -2.98, -2.58, "button", 3.0),
+        weight_block("Crate", "crate", -2.05, 1.6)] + \
+        dirt_bridge(-2.05, 1.0) + [gem("gem0", -0.4, -2.1)]
+    regular("C2", "Bomb the dirt under the iron block: it drops onto the button and the lid slides "
+            "off the hole.", [(0.5, -1.5)], (-1.2, -3.0), kids, obstacles=["crate"],
+            gems=["gem0"], second="bomb", sucking=True)
 
 
 def C3():
@@ -155,7 +170,9 @@ def C3():
     kids = floor_with_hole(0.0) + walls(color=SLATE, band=SLATE_BAND) + [
         block("LedgeL", -INNER, -1.4, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
         block("LedgeR", 1.4, INNER, 0.6, 1.0, SLATE, SLATE_BAND, tag="Untagged"),
-        block("Pillar", -0.25, 0.25, -1.4, 3.4, SLATE, SLATE_BAND, tag="Untagged"),
+        # Up to the ceiling: a balloon that lifts a puppet more than its weight holds it down
+        # must not carry it over the top to the other side.
+        block("Pillar", -0.25, 0.25, -1.4, 6.4, SLATE, SLATE_BAND, tag="Untagged"),
         gem("gem0", -0.9, -0.8), gem("gem1", 0.9, -0.8)]
     regular("C3", "Two puppets in space: pull each against the pillar and weigh it down into the "
             "hole.", [(-2.1, 1.0), (2.1, 1.0)], (0.0, -3.0), kids, gems=["gem0", "gem1"],

@@ -47,6 +47,7 @@ RenderQuality RenderQuality::Reference() {
     q.shadowMapSize = 2048;
     q.shadowFilter = ShadowFilter::Soft16;
     q.levelOfDetail = false;
+    q.resolveToWindow = false;
     return q;
 }
 
@@ -55,7 +56,8 @@ std::string RenderQuality::Describe() const {
     for (const FilterName& f : FilterNames)
         if (f.filter == shadowFilter) filter = f.name;
     return "shadow map " + std::to_string(shadowMapSize) + ", " + filter +
-           (levelOfDetail ? ", level of detail" : ", full detail");
+           (levelOfDetail ? ", level of detail" : ", full detail") +
+           (resolveToWindow ? ", resolved into the window" : ", resolved through a copy");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -19,6 +19,11 @@ struct RenderQuality {
     /// Round meshes small on screen drawn with fewer triangles (see MeshDetailFor); off, every
     /// mesh has its full detail.
     bool levelOfDetail = true;
+    /// The multisampled scene resolved straight into the window's framebuffer where its format
+    /// allows (checked at GL start); off, always through a single-sampled copy. The pixels are
+    /// the same either way; the copy costs a pass over the frame. Not in the settings file: it
+    /// is for measuring the two paths side by side.
+    bool resolveToWindow = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -89,6 +89,9 @@ bool Renderer::isGLES() {
 int Renderer::msaaSamples() {
     return Backend() ? Backend()->samples() : 0;
 }
+bool Renderer::resolvesToWindow() {
+    return Backend() && Backend()->resolvesToWindow();
+}
 void Renderer::DrawView(const Camera& camera, PixelRect viewport, PixelRect clip) {
     if (auto& b = Backend(); b && !skipDrawing) b->DrawView(camera, viewport, clip);
 }

@@ -68,6 +68,10 @@ public:
     static bool isGLES();
     /// Multisample count of the scene framebuffer (0 without multisampling).
     static int msaaSamples();
+    /// True when the multisampled scene resolves straight into the window's framebuffer; false
+    /// when it goes through a single-sampled copy (the window's format differs, or the quality
+    /// setting asks for the copy).
+    static bool resolvesToWindow();
 
     static const RenderStats& stats();
     /// Waits for the GL at the end of every pass and times it into stats().passes. The waits

@@ -169,6 +169,36 @@ const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewpor
     return ProceduralMesh(key);
 }
 
+/// The scene's colour format when the window's framebuffer takes a resolve of it straight:
+/// single-sampled, unsigned normalised, 8 bits a channel (with or without alpha), storing the
+/// values it is given. 0 when it does not.
+GLenum WindowResolveFormat(bool gles) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    const GLenum back = gles ? GL_BACK : GL_BACK_LEFT;
+    auto get = [&](GLenum pname) {
+        GLint v = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, pname, &v);
+        return v;
+    };
+    const GLint r = get(GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE),
+                g = get(GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE),
+                b = get(GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE),
+                a = get(GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE),
+                type = get(GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE),
+                encoding = get(GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING);
+    // A desktop window is often sRGB-capable; with GL_FRAMEBUFFER_SRGB off (the renderer never
+    // turns it on) it stores what it is given, as a linear one does.
+    const bool storesAsGiven = encoding == GL_LINEAR ||
+                               (!gles && encoding == GL_SRGB && !glIsEnabled(GL_FRAMEBUFFER_SRGB));
+    // A context without a queryable window framebuffer reports an error here, not a format.
+    if (glGetError() != GL_NO_ERROR || sampleBuffers != 0 || r != 8 || g != 8 || b != 8 ||
+        (a != 8 && a != 0) || type != GL_UNSIGNED_NORMALIZED || !storesAsGiven)
+        return 0;
+    return a == 8 ? GL_RGBA8 : GL_RGB8;
+}
+
 }  // namespace
 
 struct GLBackend::Impl {
@@ -181,8 +211,12 @@ struct GLBackend::Impl {
     RenderQuality quality;  // fixed at Init: the shadow map is made once
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
-    // the same format, which the window's framebuffer need not be.
+    // the same format, which the window's framebuffer need not be. Where it is (checked at Init),
+    // the scene resolves straight into the window and the copy is never made: on a software
+    // rasteriser that saves a pass over every pixel of the frame.
     GLuint resolveFbo = 0, resolveColor = 0;
+    bool resolveToWindow = false, resolveChecked = false;
+    GLenum sceneFormat = GL_RGBA8;
     int fboW = 0, fboH = 0, samples = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     size_t spriteCapacity = 0;
@@ -456,7 +490,7 @@ struct GLBackend::Impl {
         if (!sceneColor) glGenRenderbuffers(1, &sceneColor);
         if (!sceneDepth) glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -467,18 +501,23 @@ struct GLBackend::Impl {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("the scene framebuffer is incomplete at " + std::to_string(w) + "x" +
                        std::to_string(h));
-        if (samples > 0) {
-            if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
-            if (!resolveColor) glGenRenderbuffers(1, &resolveColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      resolveColor);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-                Log::Error("the resolve framebuffer is incomplete at " + std::to_string(w) + "x" +
-                           std::to_string(h));
-        }
+        if (samples > 0 && !resolveToWindow) MakeResolveCopy();
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+
+    /// The single-sampled copy the scene resolves into when the window's framebuffer cannot take
+    /// the resolve, at the scene's size.
+    void MakeResolveCopy() {
+        if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
+        if (!resolveColor) glGenRenderbuffers(1, &resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, sceneFormat, fboW, fboH);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveColor);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("the resolve framebuffer is incomplete at " + std::to_string(fboW) + "x" +
+                       std::to_string(fboH));
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
 };
@@ -507,9 +546,19 @@ bool GLBackend::Init(std::string& error) {
         impl_.reset();
         return false;
     }
+    s.quality = RenderQuality::Current();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = s.samples = std::min(4, static_cast<int>(maxSamples));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (s.samples > 0 && s.quality.resolveToWindow) {
+        if (const GLenum format = WindowResolveFormat(gles_)) {
+            s.resolveToWindow = true;
+            s.sceneFormat = format;
+        }
+    }
+    resolvesToWindow_ = s.resolveToWindow;
 
     const uint8_t whitePx[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
@@ -518,7 +567,6 @@ bool GLBackend::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    s.quality = RenderQuality::Current();
     const int ShadowSize = s.quality.shadowMapSize;
     glGenTextures(1, &s.shadowTex);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
@@ -938,6 +986,29 @@ void GLBackend::Present() {
     Impl& s = *impl_;
     Lap(&PassTimes::overlay);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    if (s.resolveToWindow) {
+        // The format check said yes; a driver that still refuses the first resolve gets the copy
+        // from then on, that frame included. Errors of earlier calls are not the resolve's.
+        if (!s.resolveChecked)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        const bool refused = !s.resolveChecked && glGetError() != GL_NO_ERROR;
+        s.resolveChecked = true;
+        if (!refused) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            Lap(&PassTimes::present);
+            return;
+        }
+        Log::Warning(
+            "the window's framebuffer refused the scene's resolve; drawing through a copy");
+        s.resolveToWindow = false;
+        resolvesToWindow_ = false;
+        s.MakeResolveCopy();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    }
     if (s.resolveFbo) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
         glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT,

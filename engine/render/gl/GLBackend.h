@@ -25,6 +25,7 @@ public:
     const RenderStats& stats() const { return stats_; }
     bool gles() const { return gles_; }
     int samples() const { return samples_; }
+    bool resolvesToWindow() const { return resolvesToWindow_; }
     void SetPassTiming(bool on) { timing_ = on; }
 
 private:
@@ -36,6 +37,7 @@ private:
     RenderStats stats_;
     bool gles_ = false;
     int samples_ = 0;
+    bool resolvesToWindow_ = false;
     bool timing_ = false;
     std::chrono::steady_clock::time_point lap_;
 };

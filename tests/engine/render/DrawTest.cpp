@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -15,9 +16,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Window.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace Engine::Testing {
@@ -43,6 +46,29 @@ float Luminance(Rgb p) {
 float HueDistance(float a, float b) {
     float d = std::fabs(a - b);
     return d > 180 ? 360 - d : d;
+}
+
+/// The frame `draw` makes, presented both ways, the window reopened between them: resolved
+/// straight into the window's framebuffer, which Mesa's 8-bit window takes, and through the
+/// single-sampled copy. The two must be the same to the bit.
+void ExpectResolveIntoTheWindowMatchesTheCopy(const std::function<void()>& reopen,
+                                              const std::function<std::vector<uint8_t>()>& draw) {
+    const RenderQuality shipped = RenderQuality::Current();
+    std::vector<uint8_t> frames[2];
+    for (bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "resolved into the window" : "resolved through a copy");
+        RenderQuality q = shipped;
+        q.resolveToWindow = direct;
+        RenderQuality::SetCurrent(q);
+        Window::Close();
+        reopen();
+        ASSERT_TRUE(Renderer::hasGL());
+        EXPECT_EQ(Renderer::resolvesToWindow(), direct);
+        frames[direct ? 0 : 1] = draw();
+    }
+    RenderQuality::SetCurrent(shipped);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    EXPECT_TRUE(frames[0] == frames[1]) << "the two ways of presenting drew different pixels";
 }
 
 using DrawTest = RenderTest;
@@ -174,6 +200,17 @@ TEST_F(DrawTest, ShadowDarkensTheFloorUnderABoxOnlyWhenOn) {
             EXPECT_NEAR(under, lit, lit * 0.03f);
         TestWorld::TearDown();
     }
+}
+
+TEST_F(DrawTest, SceneResolvedIntoTheWindowIsTheFrameOfTheCopy) {
+    ExpectResolveIntoTheWindowMatchesTheCopy([] { OpenWindow(false); },
+                                             [this] {
+                                                 TestWorld::SetUp();
+                                                 StillScene();
+                                                 Draw();
+                                                 TestWorld::TearDown();
+                                                 return pixels;
+                                             });
 }
 
 TEST_F(DrawTest, OutlineRimFollowsItsEnabledFlag) {
@@ -337,6 +374,17 @@ TEST_F(GlesDrawTest, ShowcaseDrawsOnGles) {
     const Rgb p = AtWorld(ball->transform()->position());
     EXPECT_LT(HueDistance(Hue(p.r, p.g, p.b), Hue(c.r, c.g, c.b)), 15.0f);
     EXPECT_GT(Renderer::msaaSamples(), 0) << "edges are multisampled";
+}
+
+TEST_F(GlesDrawTest, SceneResolvedIntoTheWindowIsTheFrameOfTheCopy) {
+    ExpectResolveIntoTheWindowMatchesTheCopy([] { OpenWindow(true); },
+                                             [this] {
+                                                 TestWorld::SetUp();
+                                                 StillScene();
+                                                 Draw();
+                                                 TestWorld::TearDown();
+                                                 return pixels;
+                                             });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sky.h"
@@ -99,6 +100,16 @@ MeshRenderer* RenderTest::MakeMesh(const char* name, MeshShape shape, Vector3 po
     r->material.color = color;
     r->material.unlit = unlit;
     return r;
+}
+
+void RenderTest::StillScene() {
+    MakeCamera();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({60, 30, 0});
+    sun->AddComponent<Light>()->shadows = true;
+    MakeMesh("Floor", MeshShape::Box, {0, -2.1f, 2}, {20, 0.2f, 20}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh("Ball", MeshShape::Sphere, {-1.5f, 0, 0}, {2, 2, 2}, {0.9f, 0.3f, 0.3f, 1});
+    MakeMesh("Box", MeshShape::Box, {1.5f, -0.5f, 1}, {1.5f, 1, 1.5f}, {0.3f, 0.5f, 0.9f, 1});
 }
 
 }  // namespace Engine::Testing

@@ -47,6 +47,9 @@ protected:
     /// A mesh at a position with an unlit or lit colour.
     static MeshRenderer* MakeMesh(const char* name, MeshShape shape, Vector3 position, Vector3 size,
                                   Color color, bool unlit = false);
+    /// Nothing moves: a lit floor, a sphere and a box in a light's shadow, their round edges
+    /// antialiased by the multisampling.
+    static void StillScene();
 
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;

@@ -233,9 +233,13 @@ TEST_F(GameFlow, SkipCountsTheLevelButNoPuppetsAndKeepsTheBonusFlag) {
 TEST_F(GameFlow, ReplayTemplateIsKeptUntilAWin) {
     OpenGameScene();
     const int count = static_cast<int>(gm().newLevelNumbers.size());
-    progress().currentLevel = count;                // just past the catalogue
-    progress().wasLastLevelBonus = count % 5 == 0;  // its bonus level, if it has one, was played
-    gm().OpenLevel();                               // the preview behind the menu
+    // Just past the catalogue, on a level whose next one is no bonus slot: with a catalogue one
+    // short of a multiple of five, the skip below would rightly open the bonus level instead.
+    int current = count;
+    while ((current + 1) % 5 == 0) ++current;
+    progress().currentLevel = current;
+    progress().wasLastLevelBonus = current % 5 == 0;  // its bonus level, if it has one, was played
+    gm().OpenLevel();                                 // the preview behind the menu
     ASSERT_TRUE(gm().isThereRandomLevel);
     const std::string chosen = LevelName();
     const int index = gm().randomLevel;
