@@ -14,7 +14,20 @@ void Time::Reset() {
     fixedAccumulator = 0;
     fixedStepCount = 0;
     fixedStepsTicks = 0;
+    frameStartTicks = 0;
+    fixedStepsBegun = false;
     fixedRestartAsked = false;
+    fixedRestarts = 0;
+}
+
+void Time::RestartFixedSteps() {
+    if (fixedStepsBegun) {
+        fixedRestartAsked = true;
+        return;
+    }
+    fixedAccumulator = 0;
+    fixedStepsTicks = frameStartTicks;
+    ++fixedRestarts;
 }
 
 }  // namespace Engine

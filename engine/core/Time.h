@@ -33,11 +33,21 @@ struct Time {
     /// scaled time.
     static inline double fixedStepsTicks = 0;
 
-    /// Begins the physics steps afresh: no further step runs in this frame, and the part of a
-    /// step already accumulated is dropped at its end, so the next step comes one whole step
-    /// after this frame, whichever stage asked and however the frames met the steps before.
-    static void RestartFixedSteps() { fixedRestartAsked = true; }
+    /// Begins the physics steps afresh from the beginning of the asking frame, so the steps that
+    /// follow fall the same way after that frame whichever stage asked and however the frames met
+    /// the steps before (a level plays the same whenever it is started). Asked before the frame's
+    /// steps (at its top, as a tap is, or between frames), the steps run from an empty
+    /// accumulator; asked during or after them (an update), no further step runs in the frame and
+    /// the accumulator is left holding the frame's scaled time.
+    static void RestartFixedSteps();
+    /// Scaled ticks when the current frame began (between frames: the scaled time).
+    static inline double frameStartTicks = 0;
+    /// True from the frame's first physics step (or the point where it would run) to its end.
+    static inline bool fixedStepsBegun = false;
+    /// A restart asked during or after the frame's steps, applied at the frame's end.
     static inline bool fixedRestartAsked = false;
+    /// Restarts applied since start; the physics world forgets its history when it changes.
+    static inline int64_t fixedRestarts = 0;
 
     static void Reset();
 };

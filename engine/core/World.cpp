@@ -677,10 +677,12 @@ void World::RunFrame(int64_t realTicks) {
     Time::unscaledTime = static_cast<float>(static_cast<double>(Time::unscaledTicks) / Time::TicksPerSecond);
     double scaled = static_cast<double>(std::min(realTicks, Time::MaxCatchUpTicks)) * std::max(0.0f, Time::timeScale);
 
+    Time::frameStartTicks = Time::scaledTicks;
+
     RunStage(Stage::FrameBegin);
 
-    // A restart asked before this frame's steps (a level started by a tap) runs none of them.
-    if (!Time::fixedRestartAsked) Time::fixedAccumulator += scaled;
+    Time::fixedStepsBegun = true;
+    Time::fixedAccumulator += scaled;
     while (!Time::fixedRestartAsked &&
            Time::fixedAccumulator + 1e-9 >= static_cast<double>(Time::FixedTicks)) {
         Time::fixedAccumulator -= static_cast<double>(Time::FixedTicks);
@@ -701,11 +703,15 @@ void World::RunFrame(int64_t realTicks) {
     WorldAccess::Compact();
     RunStage(Stage::Render);
     RunStage(Stage::FrameEnd);
+    // A restart asked from the steps on counts this whole frame as the first of the new steps.
     if (Time::fixedRestartAsked) {
         Time::fixedRestartAsked = false;
-        Time::fixedAccumulator = 0;
-        Time::fixedStepsTicks = Time::scaledTicks;
+        Time::fixedAccumulator = Time::scaledTicks - Time::frameStartTicks;
+        Time::fixedStepsTicks = Time::frameStartTicks;
+        ++Time::fixedRestarts;
     }
+    Time::fixedStepsBegun = false;
+    Time::frameStartTicks = Time::scaledTicks;
     (void)w;
 }
 

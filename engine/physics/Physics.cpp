@@ -140,6 +140,10 @@ bool Physics::queriesHitTriggers() {
 void Physics::SetQueriesHitTriggers(bool value) {
     S().queriesHitTriggers = value;
 }
+void Physics::SyncTransforms() {
+    PhysicsWorld::I().Sync(false);
+}
+
 int Physics::BodyCount() {
     return PhysicsWorld::I().bodyCount();
 }

@@ -73,6 +73,10 @@ public:
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool value);
 
+    /// Brings the physics world up to date with the components now, as a query does: what is new
+    /// is built where it stands, what code moved is moved.
+    static void SyncTransforms();
+
     /// Bodies, colliders and joints currently in the world (tests, bench).
     static int BodyCount();
 };

@@ -925,6 +925,10 @@ void PhysicsWorld::Sync(bool forStep) {
 
 void PhysicsWorld::Step() {
     Sync(true);
+    if (seenRestarts_ != Time::fixedRestarts) {
+        seenRestarts_ = Time::fixedRestarts;
+        BeginAfresh();
+    }
     substep_ = 0;
     world_->stepSimulation(kStep, S().substeps, kStep / static_cast<float>(S().substeps));
     ++step_;
@@ -940,6 +944,39 @@ void PhysicsWorld::Step() {
     for (Rigidbody* rb : bodies_) rb->state_->seenVersion = rb->transform()->poseVersion();
     for (Collider* c : colliders_) c->state_->seenVersion = c->transform()->poseVersion();
     aabbsStale_ = true;
+}
+
+void PhysicsWorld::BeginAfresh() {
+    for (Joint* j : joints_)
+        if (btTypedConstraint* c = j->state_->constraint.get()) world_->removeConstraint(c);
+    for (Rigidbody* rb : bodies_)
+        if (btRigidBody* body = rb->state_->rb.get()) world_->removeRigidBody(body);
+    for (Collider* c : colliders_)
+        if (btCollisionObject* o = c->state_->own.get()) world_->removeCollisionObject(o);
+    // Empty now, the broadphase drops its trees and numbers its proxies from the start again.
+    bt_->broadphase.resetPool(&bt_->dispatcher);
+    bt_->solver.reset();
+    for (Rigidbody* rb : bodies_) {
+        btRigidBody* body = rb->state_->rb.get();
+        if (!body) continue;
+        rb->state_->record.movedInStep = step_;  // its pairs are found anew, none at rest
+        if (!rb->isKinematic) {
+            // A body moved by code keeps the world inertia and the interpolation of its old
+            // pose until Bullet next integrates it; here both follow the pose it has.
+            body->setCenterOfMassTransform(body->getWorldTransform());
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0);
+        }
+        world_->addRigidBody(body, -1, -1);
+    }
+    for (Collider* c : colliders_)
+        if (btCollisionObject* o = c->state_->own.get()) {
+            c->state_->ownRecord.movedInStep = step_;
+            world_->addCollisionObject(o, -1, -1);
+        }
+    for (Joint* j : joints_)
+        if (btTypedConstraint* c = j->state_->constraint.get())
+            world_->addConstraint(c, !j->enableCollision);
 }
 
 bool PhysicsWorld::PairAtRest(const btCollisionObject* o0, const btCollisionObject* o1) const {
@@ -1229,6 +1266,7 @@ void PhysicsWorld::Reset() {
     shapeGraveyard_.clear();
     structureDirty_ = true;
     S().gravity = S().loadedGravity;
+    seenRestarts_ = 0;
 }
 
 // ---- query helpers

@@ -140,6 +140,10 @@ private:
     void UpdateRecordBits(ObjectRecord& rec);
     void ReAdd(btCollisionObject* obj, bool isBody);
     void ForgetPairsOf(InstanceId id);
+    /// Takes every object out of Bullet and puts it back in registration order into an empty
+    /// broadphase, every body awake: what follows depends on the objects as they stand, not on
+    /// the steps before (contact caches, the broadphase's tree, pair order, sleep timers).
+    void BeginAfresh();
     /// Wakes the dynamic bodies around an object that appears, moves or goes: Bullet leaves a
     /// sleeping body resting on a support that was taken away.
     void WakeAround(const btCollisionObject* obj);
@@ -152,6 +156,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     bool structureDirty_ = true;
+    int64_t seenRestarts_ = 0;  ///< the clock's restarts already begun afresh from
     bool aabbsStale_ = false;
     uint64_t step_ = 1;  ///< the step that runs next (or now)
     int substep_ = 0;    ///< of the step running now

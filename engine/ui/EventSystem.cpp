@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiMesh.h"
 
 namespace Engine {
@@ -23,6 +25,7 @@ struct PointerState {
     Ref<GameObject> clickHandler;  // will take OnPointerClick on a release over it
     Vector2 pressPosition;
     bool pressed = false;
+    bool strayed = false;  // the pointer left the tap's slop at some point of the press
 };
 PointerState& P() {
     static PointerState p;
@@ -76,6 +79,25 @@ void Execute(GameObject* obj, F fn) {
         if (H* h = dynamic_cast<H*>(c)) fn(*h);
         if (obj->IsDestroyed()) return;
     }
+}
+
+/// A release this close to its press (a share of the screen's shorter side) is a tap that did
+/// not move.
+constexpr float TapSlop = 0.01f;
+
+bool StayedPut(Vector2 press, Vector2 release) {
+    const float slop = TapSlop * static_cast<float>(std::min(Screen::width, Screen::height));
+    return (release - press).sqrMagnitude() <= slop * slop;
+}
+
+/// Catches the pointer at its own centre: a button hidden, scaled to 0, masked away or covered
+/// by something on top since the press takes no click.
+bool OnShow(GameObject* obj) {
+    UiNode node;
+    if (!obj->activeInHierarchy() || !Ui::ComputeNode(obj, node) || node.toScreen.IsDegenerate())
+        return false;
+    return HandlerOf<IPointerClickHandler>(
+               EventSystem::Raycast(node.toScreen.Apply(node.rect.center()))) == obj;
 }
 
 Vector2 PointerPosition() {
@@ -178,15 +200,25 @@ void EventSystem::Process() {
         Execute<IPointerDownHandler>(s.downHandler.Get(),
                                      [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     }
+    if (s.pressed && !StayedPut(s.pressPosition, pos)) s.strayed = true;
     if (Input::GetMouseButtonUp(0) && s.pressed) {
         GameObject* hit = Raycast(pos);
         PointerEventData e{pos, s.pressPosition, hit};
         GameObject* down = s.downHandler.Get();
         GameObject* click = s.clickHandler.Get();
+        const bool strayed = s.strayed;
         s = PointerState{};
         // Up goes to whatever took the press, wherever the pointer is now.
         if (down) Execute<IPointerUpHandler>(down, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-        if (click && !click->IsDestroyed() && HandlerOf<IPointerClickHandler>(hit) == click)
+        // A click needs the release over what was pressed, or a finger that stayed put all the
+        // press, released over nothing or over the panel the button sits on, with the button
+        // still on show: a button that grows or slides in under a tap moved, not the finger.
+        GameObject* over = HandlerOf<IPointerClickHandler>(hit);
+        const auto overItsPanel = [&] {
+            return !hit || click->transform()->IsChildOf(hit->transform());
+        };
+        if (click && !click->IsDestroyed() &&
+            (over == click || (!over && !strayed && overItsPanel() && OnShow(click))))
             Execute<IPointerClickHandler>(click,
                                           [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }

@@ -5,7 +5,11 @@
 // order, then hierarchy order: later siblings on top). A subtree that is inactive, or scaled to
 // 0 anywhere above, catches nothing. Pointer events go to the nearest object, from the hit one up
 // through its ancestors, with an enabled component that handles them. A click is delivered when
-// the pointer is released over the same click handler it was pressed on.
+// the pointer is released over the same click handler it was pressed on, or, for a tap whose
+// pointer stayed put all through the press, released over nothing or over the panel the pressed
+// button sits on while that button still catches the pointer at its centre (a button that grows
+// or slides in moves out from under a tap in its first frames; a covered or hidden one takes no
+// click).
 //
 // World taps read the raw pointer (Input) whatever the UI does; IsPointerOverUi() lets game code
 // ignore taps that landed on UI.

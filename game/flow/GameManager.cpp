@@ -9,6 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/physics/Physics.h"
 #include "engine/serial/Resources.h"
 #include "game/Quillmoor/SoundController.h"
 #include "game/balloons/BalloonManager.h"
@@ -77,6 +78,12 @@ void GameManager::ChangeGameState(GamePhase to) {
 }
 
 void GameManager::StartLevel() {
+    // A level plays the same whichever frame a tap or the command line starts it on: its physics
+    // steps count from the frame it starts in, and what stands in the scene is built where it
+    // stands before the puppets are moved (a ragdoll's joints are measured in the pose it is
+    // built in), so the first level of a run meets the same puppets as the later ones.
+    Engine::Time::RestartFixedSteps();
+    Engine::Physics::SyncTransforms();
     timeSinceLastInGameInter = 0;
     timeSinceLevelStart = 0;
     puppetsInTheHole = 0;

@@ -80,9 +80,10 @@ TEST_F(ClockTest, FixedUpdateSeesTheFixedStepAndUpdateTheFrame) {
     EXPECT_FLOAT_EQ(frameDelta, 1.0f / 60.0f);
 }
 
-TEST_F(ClockTest, RestartedStepsFollowTheAskingFrameAloneAndKeepToScaledTime) {
+TEST_F(ClockTest, RestartedStepsCountFromTheAskingFrameWhicheverStageAskedAndKeepToScaledTime) {
     // Frames of 5 ticks meet steps of 6 in six phases; a restart asked before a frame's steps
-    // (a tap) or after them (an update) leaves one pattern from the asking frame on.
+    // (a tap, or between frames) or after them (an update) leaves one pattern from the asking
+    // frame on, its first step covering the asking frame's time.
     auto* go = GameObject::Create("restart");
     auto* p = go->AddComponent<Probe>();
     bool askInUpdate = false;
@@ -100,24 +101,31 @@ TEST_F(ClockTest, RestartedStepsFollowTheAskingFrameAloneAndKeepToScaledTime) {
             SCOPED_TRACE(testing::Message()
                          << "phase " << phase << (inUpdate ? ", in an update" : ", before"));
             Frames(phase + 1);
+            const float askingFrameBegan = Time::time;
             if (inUpdate) {
                 askInUpdate = true;
             } else {
                 Time::RestartFixedSteps();
             }
-            const std::vector<int> asking = StepsPerFrame(1);
-            if (!inUpdate) {
-                EXPECT_EQ(asking[0], 0) << "a step ran after the ask";
-            }
+            StepsPerFrame(1);
             const size_t after = steps->starts.size();
-            const float restartedAt = Time::time;
-            EXPECT_EQ(StepsPerFrame(12), (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}));
+            EXPECT_EQ(StepsPerFrame(12), (std::vector<int>{1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0}));
             ASSERT_GT(steps->starts.size(), after);
-            EXPECT_FLOAT_EQ(steps->starts[after], restartedAt)
-                << "the first step starts at the restart";
+            EXPECT_FLOAT_EQ(steps->starts[after], askingFrameBegan)
+                << "the first step starts where the asking frame began";
             EXPECT_LE(steps->starts.back(), Time::time);
         }
     }
+    // Asked inside a step of a long frame (a window's hitch), no further step runs in it.
+    struct AskOnce : Component {
+        bool ask = false;
+        void FixedUpdate() override {
+            if (ask) Time::RestartFixedSteps();
+            ask = false;
+        }
+    };
+    go->AddComponent<AskOnce>()->ask = true;
+    EXPECT_EQ(StepsPerFrame(2, 30), (std::vector<int>{1, 10}));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The physics step inside frames: how many run, what they see of code moves, and time scale 0.
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/Joint.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace Engine::Testing {
@@ -23,6 +27,64 @@ TEST_F(StepTest, EachPhysicsStepIsOneStepOfFallAndNoneRunAtTimeScaleZero) {
     Time::timeScale = 1;
     EXPECT_EQ(go->transform()->position(), frozen);
     EXPECT_NEAR(rb->velocity().y, -9.81f * 5 * 0.02f, 1e-4f);
+}
+
+TEST_F(StepTest, AfterARestartAScenePlaysAsInAFreshWorldWithWhatItWasGivenBeforeTheFirstStep) {
+    // A box that rested a second (contact caches, sleep timer) is placed anew, and a jointed pair
+    // comes in with a velocity and a force before the first step after the restart.
+    struct Case {
+        const char* what;
+        bool history, restart;
+    };
+    auto play = [](const Case& c) {
+        World::Reset();
+        Physics::ResetSettings();
+        Floor();
+        GameObject* box = Object("Box", {0, 0.5f, 0});
+        Box(box);
+        Rigidbody* rb = Body(box);
+        if (c.history) {
+            Steps(50);
+            box->transform()->SetPosition({0, 0.5f, 0});
+            box->transform()->SetRotation(Quaternion::identity());
+            rb->SetVelocity({0, 0, 0});
+            rb->SetAngularVelocity({0, 0, 0});
+        }
+        if (c.restart) Time::RestartFixedSteps();
+        GameObject* a = Object("A", {-0.2f, 2, 0});
+        Box(a, {0.4f, 0.4f, 0.4f});
+        Body(a)->SetVelocity({1, 0, 0});
+        GameObject* b = Object("B", {0.2f, 2, 0});
+        Box(b, {0.4f, 0.4f, 0.4f});
+        Body(b)->AddForce({0, 0, 200});
+        auto* hinge = a->AddComponent<HingeJoint>();
+        hinge->connectedBody = b->GetComponent<Rigidbody>();
+        hinge->anchor = {0.2f, 0, 0};
+        std::vector<std::string> trace;
+        for (int i = 0; i < 60; ++i) {
+            Steps(1);
+            std::string line;
+            for (GameObject* go : {box, a, b}) {
+                const Vector3 p = go->transform()->position();
+                const Quaternion q = go->transform()->rotation();
+                for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, " %a", static_cast<double>(f));
+                    line += buf;
+                }
+            }
+            trace.push_back(line);
+        }
+        return trace;
+    };
+    const std::vector<std::string> fresh = play({"fresh", false, false});
+    for (const Case& c : {Case{"restarted in a fresh world", false, true},
+                          Case{"restarted after the box rested", true, true}}) {
+        const std::vector<std::string> trace = play(c);
+        ASSERT_EQ(trace.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i)
+            ASSERT_EQ(trace[i], fresh[i]) << c.what << ", step " << i;
+    }
 }
 
 TEST_F(StepTest, StaticColliderMovedByCodeIsWhereTheNextStepSeesIt) {

@@ -16,8 +16,8 @@ namespace {
 using PointerTest = UiFixture;
 
 struct Op {
-    enum Kind { Down, Up, SetInteractable } kind;
-    Vector2 at;  // canvas units from the lower-left
+    enum Kind { Down, Drag, Up, SetInteractable, MoveButton, MoveSecond, HideButton, Cover } kind;
+    Vector2 at;  // canvas units from the lower-left; for a move, the new anchored position
     bool flag = false;
 };
 
@@ -43,6 +43,32 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
           {Op::Down, on},
           {Op::Up, on}},
          1},
+        // A button growing or sliding in leaves the point a tap pressed on it.
+        {"moved out from under a tap that stayed put",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::Up, on}},
+         1},
+        {"moved out from under a finger that then moved",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::Up, off}},
+         0},
+        {"moved away and another button slid under the tap",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::MoveSecond, {0, 0}}, {Op::Up, on}},
+         0},
+        {"moved away and hidden",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::HideButton, {}}, {Op::Up, on}},
+         0},
+        {"moved away and covered by a panel that takes no click",
+         {{Op::Down, on}, {Op::MoveButton, {0, 300}}, {Op::Cover, {}}, {Op::Up, on}},
+         0},
+        {"moved away under a finger that dragged off and came back",
+         {{Op::Down, on},
+          {Op::MoveButton, {0, 300}},
+          {Op::Drag, off},
+          {Op::Drag, on},
+          {Op::Up, on}},
+         0},
+        {"dragged off and back onto the button where it stands",
+         {{Op::Down, on}, {Op::Drag, off}, {Op::Drag, on}, {Op::Up, on}},
+         1},
     };
     for (const Case& c : cases) {
         World::Reset();
@@ -54,11 +80,30 @@ TEST_F(PointerTest, ClickOnlyOnReleaseOverTheSameButtonWhileInteractable) {
         button->onClick.AddListener([&] { ++clicks; });
         second->onClick.AddListener([&] { ++secondClicks; });
         for (const Op& op : c.ops) {
-            if (op.kind == Op::SetInteractable) {
-                button->interactable = op.flag;
-                continue;
+            switch (op.kind) {
+                case Op::SetInteractable:
+                    button->interactable = op.flag;
+                    continue;
+                case Op::MoveButton:
+                case Op::MoveSecond:
+                    (op.kind == Op::MoveButton ? button : second)
+                        ->GetComponent<RectTransform>()
+                        ->SetAnchoredPosition(op.at);
+                    continue;
+                case Op::HideButton:
+                    button->transform()->SetLocalScale({0, 0, 1});
+                    continue;
+                case Op::Cover:
+                    MakeImage("Cover", canvas, {0.5f, 0.5f}, {1080, 1920});
+                    continue;
+                default:
+                    break;
             }
-            (op.kind == Op::Down ? Press : Release)(Px(op.at.x, op.at.y));
+            if (op.kind == Op::Drag) {
+                Input::PushPointerMove(Px(op.at.x, op.at.y));
+            } else {
+                (op.kind == Op::Down ? Press : Release)(Px(op.at.x, op.at.y));
+            }
             Frames(1);
         }
         Frames(1);

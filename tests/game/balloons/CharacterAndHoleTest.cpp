@@ -224,7 +224,7 @@ TEST_F(CharacterAndHole, AHoleThatStopsSuckingSwapsItsEffectsAndForgetsItsBodies
     EXPECT_TRUE(suck.suckParticle->isPlaying());
     EXPECT_FALSE(suck.notSuckParticle->isPlaying());
     Part(suck.transform()->position());
-    Frames(1);
+    Frames(2);  // the level's first physics step falls in the frame after its start
     ASSERT_EQ(suck.partsInRange.size(), 1u);
     hole.ConfigHole(false);
     EXPECT_TRUE(suck.partsInRange.empty());

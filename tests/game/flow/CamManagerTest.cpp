@@ -157,7 +157,7 @@ TEST_F(CamManagerTest, InABonusLevel_TheRigGlidesTowardsThreeUnitsBelowTheBonusC
     ASSERT_NE(bonus, nullptr);
     ASSERT_FALSE(bonus->rb.empty());
     Engine::Transform* torso = bonus->rb[0]->transform();
-    Frames(1);
+    Frames(2);  // the level's first physics step falls in the frame after its start
     const Vector3 below = torso->position() - Vector3{0, 3, 0};
     EXPECT_LT((rig().target() - below).magnitude(), 0.5f);
     const Vector3 home = rig().home();

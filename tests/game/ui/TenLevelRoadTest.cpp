@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,14 +16,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/input/Script.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CurrencyManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelChoice.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/PlayerProgress.h"
 #include "game/flow/SaveLoad.h"
@@ -38,6 +43,63 @@ namespace ScreensTesting {
 namespace {
 
 using nlohmann::json;
+
+/// Every rigid body's pose and velocity before a level's first physics step and after each
+/// step, as exact text with the frame (from the level's start) it fell in: two plays of a level
+/// are the same play when their lists are equal.
+class PhysicsTrace {
+public:
+    PhysicsTrace() {
+        static const bool hooked = [] {
+            Engine::World::AddHook(
+                Engine::Stage::PhysicsSimulate,
+                [] {
+                    if (PhysicsTrace* t = active_; t && t->steps.empty()) t->Record();
+                },
+                -10);
+            Engine::World::AddHook(
+                Engine::Stage::PhysicsReport,
+                [] {
+                    if (PhysicsTrace* t = active_) t->Record();
+                },
+                1000);
+            return true;
+        }();
+        (void)hooked;
+    }
+    ~PhysicsTrace() { Stop(); }
+    /// Records from now on; step frames are counted from this frame.
+    void Start() {
+        active_ = this;
+        startFrame_ = Engine::Time::frameCount;
+    }
+    void Stop() {
+        if (active_ == this) active_ = nullptr;
+    }
+    std::vector<std::string> steps;
+
+private:
+    static std::string Hex(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
+        return buf;
+    }
+    void Record() {
+        std::string line = "frame " + std::to_string(Engine::Time::frameCount - startFrame_) + ":";
+        Engine::World::ForEachEnabled([&](Engine::Component& c) {
+            auto* rb = dynamic_cast<Engine::Rigidbody*>(&c);
+            if (!rb) return;
+            const Engine::Vector3 p = rb->position(), v = rb->velocity();
+            const Engine::Quaternion q = rb->rotation();
+            line += " " + rb->gameObject()->name;
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z}) line += Hex(f);
+            line += ";";
+        });
+        steps.push_back(std::move(line));
+    }
+    static inline PhysicsTrace* active_ = nullptr;
+    int startFrame_ = 0;
+};
 
 class TenLevelRoad : public Screens {
 protected:
@@ -79,19 +141,6 @@ protected:
     void Click(const std::string& path) {
         Play(json::array({{{"at", 0.0}, {"click", "Canvas/" + path}}}));
         Frames(2);
-    }
-    /// Waits for the frame whose click starts the level at the phase of the physics steps that
-    /// a `--level` replay starts it at, the one its solution was written for: frames of 1/60 s
-    /// and steps of 0.02 s meet in six phases, and a solution as finely timed as E5's wins in
-    /// that one only (a player who misses would simply try again).
-    static void WaitForTheSolutionsPhase() {
-        constexpr int64_t SolutionPhase = 1;  // physics ticks left over before the click's frame
-        for (int i = 0; i < 6; ++i) {
-            const auto left = static_cast<int64_t>(Engine::Time::fixedAccumulator + 0.5);
-            if (left % Engine::Time::FixedTicks == SolutionPhase) return;
-            Frames(1);
-        }
-        ADD_FAILURE() << "the physics phase never came round";
     }
     /// Runs frames until `done` holds, for at most `seconds`; false when it never held.
     static bool RunUntil(const std::function<bool()>& done, double seconds) {
@@ -158,7 +207,6 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Menu);
         ASSERT_TRUE(Shown("Menu/PlayButton"));
         const int before = CurrencyManager::gem();
-        WaitForTheSolutionsPhase();
         Click("Menu/PlayButton");
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Game);
         EXPECT_EQ(LevelName(), step.level);
@@ -184,21 +232,24 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
                            !wheel.isSpinning() && wheel.RVButton->interactable;
                 },
                 4));
+            // A part of the puppet still falling after the arrival may take one more gem.
+            const int paid = gm().GoldCollectedThisLevel;
+            EXPECT_GE(paid, collected);
+            EXPECT_EQ(CurrencyManager::gem(), before + paid);
             const int multiplier = wheel.FindWheelPart()->multiplier;
-            EXPECT_EQ(wheel.plusGold, collected * (multiplier - 1));
+            EXPECT_EQ(wheel.plusGold, paid * (multiplier - 1));
             Click("EndGame/FirstSection/Wheel/MultiplyButton");
             ASSERT_TRUE(RunUntil([] { return Shown("EndGame/SecondSection/Panel/Decline"); }, 3))
                 << "the video did not pay";
-            EXPECT_EQ(CurrencyManager::gem(), before + collected * multiplier) << "x" << multiplier;
+            EXPECT_EQ(CurrencyManager::gem(), before + paid * multiplier) << "x" << multiplier;
         } else {
             ASSERT_TRUE(RunUntil([] { return Shown("EndGame/FirstSection/TapToContinue"); }, 2));
             Click("EndGame/FirstSection/TapToContinue");
             ASSERT_TRUE(RunUntil([] { return Shown("EndGame/SecondSection/Panel/Decline"); }, 2));
             EXPECT_EQ(CurrencyManager::gem(), before);
         }
-        // The skin bar's decline, once the section has grown in, goes back to the menu with the
-        // next level behind it.
-        Seconds(0.5);
+        // The skin bar's decline, tapped in the first frame it shows, goes back to the menu with
+        // the next level behind it.
         Click("EndGame/SecondSection/Panel/Decline");
         ASSERT_EQ(gm().currentGamePhase, GamePhase::Menu);
         ++selfReports;
@@ -233,6 +284,61 @@ TEST_F(TenLevelRoad, TenLevelsAndTheBonusFromTheMenuToTheMenu) {
     // badge counts it.
     EXPECT_TRUE(Shown("Menu/ShopButton/Badge"));
     EXPECT_EQ(Ui_Menu::I->shopIconNotText->text, "1");
+}
+
+TEST_F(TenLevelRoad, ALevelPlaysTheSameFromTheMenuOnAnyFrameAsFromTheCommandLine) {
+    // E5's solution is finely timed; frames of 1/60 s meet physics steps of 0.02 s in six phases,
+    // so menu taps after 0..5 idle frames start it at each of them.
+    const std::string level = "Levels/E5";
+    const json solution = Solution(level);
+    ASSERT_FALSE(solution.empty());
+    double last = 0;
+    for (const json& a : solution) last = std::max(last, a["at"].get<double>());
+    auto won = [&] {
+        Play(solution, levelStart_);
+        return RunUntil([] { return gm().currentGamePhase == GamePhase::End; }, last + 3);
+    };
+
+    // As --level plays it: started in the first frame's updates.
+    PhysicsTrace chosen;
+    std::string error;
+    ASSERT_TRUE(LevelChoice::Request(level, error)) << error;
+    LevelChoice::onLevelStarted = [&] {
+        levelStart_ = Engine::Time::unscaledTicks;
+        chosen.Start();
+    };
+    InstallRoadServices();
+    OpenGameScene();
+    EXPECT_TRUE(won()) << "from the command line";
+    chosen.Stop();
+    LevelChoice::onLevelStarted = nullptr;
+    LevelChoice::Clear();
+    ASSERT_FALSE(chosen.steps.empty());
+
+    for (int idle = 0; idle < 6; ++idle) {
+        SCOPED_TRACE(testing::Message() << "tapped after " << idle << " idle frames");
+        TearDown();
+        SetUp();
+        PhysicsTrace tapped;
+        InstallRoadServices();
+        OpenGameScene();
+        gm().OnGamePhaseChange.Add([&](GamePhase p) {
+            if (p != GamePhase::Game) return;
+            levelStart_ = Engine::Time::unscaledTicks;
+            tapped.Start();
+        });
+        const auto& names = gm().newLevelNumbers;
+        progress().currentLevel =
+            static_cast<int>(std::find(names.begin(), names.end(), "E5") - names.begin());
+        Frames(idle);
+        Click("Menu/PlayButton");
+        ASSERT_EQ(LevelName(), "E5");
+        EXPECT_TRUE(won());
+        tapped.Stop();
+        ASSERT_EQ(tapped.steps.size(), chosen.steps.size());
+        for (size_t i = 0; i < chosen.steps.size(); ++i)
+            ASSERT_EQ(tapped.steps[i], chosen.steps[i]) << "physics step " << i;
+    }
 }
 
 }  // namespace
