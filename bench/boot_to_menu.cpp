@@ -8,6 +8,14 @@
 // resident memory of a windowed run of play (level L1 from its start with its solution, then the
 // level-end screen) against a window over an empty scene: what the game itself holds.
 //
+// Headless, the start ends with the first trace record of the menu's first frame. In a window it
+// ends when that frame has been swapped in (the game says so in its trace): the first draw of
+// each state is where the driver compiles its shaders, and the player waits for it. Windowed
+// starts run with Mesa's on-disk shader cache in a folder of the bench's own, warm (filled by an
+// earlier start, as on every start of a phone after the first) and cold (emptied before each
+// start, as on the first start after an install), in turns with the floor: bench_gl_floor, an
+// SDL window and GL context that draws one frame with one trivial program, none of the game in it.
+//
 // bench_boot_to_menu [benchmark flags] [--cold-rounds=N] [--play-seconds=S] [--cold-only]
 //                    [--app=PATH]   (another build of the game, to compare)
 #include <benchmark/benchmark.h>
@@ -142,16 +150,23 @@ void ShowChildLog() {
     while (std::getline(in, line)) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
-bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child) {
-    std::vector<std::string> argv = {"stdbuf", "-oL", gApp};
+/// Where Mesa keeps its shader cache for a child ("": the user's own cache, whatever it holds).
+std::string gShaderCache;
+
+bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child,
+           const std::string& program = gApp) {
+    std::vector<std::string> argv = {"stdbuf", "-oL", program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
+            std::strncmp(*e, "MESA_SHADER_CACHE_DIR=", 22) != 0)
+            env.emplace_back(*e);
     if (windowed) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    if (!gShaderCache.empty()) env.emplace_back("MESA_SHADER_CACHE_DIR=" + gShaderCache);
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -176,15 +191,18 @@ bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child) {
 }
 
 /// Reads the child's trace until the first record of the frame after the game scene finished
-/// loading: the frame the menu's components start in, the first one the menu answers a tap in.
-/// False when the pipe closes first.
-bool ReadUntilMenu(const Child& child) {
+/// loading: the frame the menu's components start in, the first one the menu answers a tap in
+/// (its time goes to `menuFrame`). With `shown`, reads on until the game tells that frame is on
+/// screen. False when the pipe closes first.
+bool ReadUntilMenu(const Child& child, Clock::time_point& menuFrame, bool shown) {
     std::string pending;
     char chunk[4096];
     long gameFrame = -1;
+    bool begun = false;
     for (;;) {
         const ssize_t n = read(child.out, chunk, sizeof chunk);
         if (n <= 0) return false;
+        const auto now = Clock::now();
         pending.append(chunk, static_cast<size_t>(n));
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
@@ -193,7 +211,14 @@ bool ReadUntilMenu(const Child& child) {
             pending.erase(0, end + 1);
             if (!record.is_object() || !record.contains("frame")) continue;  // a plain log line
             const long frame = record.value("frame", -1L);
-            if (gameFrame >= 0 && frame > gameFrame) return true;
+            if (!begun && gameFrame >= 0 && frame > gameFrame) {
+                begun = true;
+                menuFrame = now;
+                if (!shown) return true;
+            }
+            if (begun && record.value("kind", "") == "log" &&
+                record.value("text", "") == "scene 'game': first frame on screen")
+                return true;
             if (record.value("kind", "") == "scene" && record.value("name", "") == "game")
                 gameFrame = frame;
         }
@@ -254,19 +279,50 @@ bool PrepareCold(ColdSetup& setup, std::string& error) {
     return true;
 }
 
-/// Milliseconds from exec to the menu's frame, or a negative number when it never came.
-double BootMs(const ColdSetup& setup, bool windowed, const std::string& dataDir) {
+double MsSince(Clock::time_point t0, Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - t0).count();
+}
+
+/// Milliseconds from exec to the menu's frame (in a window: to that frame on screen; the start
+/// of the frame goes to `frameBegins`), or a negative number when it never came.
+double BootMs(const ColdSetup& setup, bool windowed, const std::string& dataDir,
+              double* frameBegins = nullptr) {
     std::vector<std::string> args = {"--data-dir", dataDir, "--services", setup.services,
                                      "--trace",    "-",     "--seconds",  "30"};
     if (!windowed) args.insert(args.begin(), "--headless");
     Child child;
     const auto t0 = Clock::now();
     if (!Spawn(args, windowed, child)) return -1;
-    const bool menu = ReadUntilMenu(child);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    Clock::time_point begins;
+    const bool menu = ReadUntilMenu(child, begins, windowed);
+    const double ms = MsSince(t0, Clock::now());
     kill(child.pid, SIGKILL);
     Reap(child);
+    if (frameBegins) *frameBegins = menu ? MsSince(t0, begins) : -1;
     return menu ? ms : -1;
+}
+
+/// Milliseconds from exec to bench_gl_floor's frame on screen, or negative when it failed.
+double FloorMs() {
+    Child child;
+    const auto t0 = Clock::now();
+    if (!Spawn({}, true, child, UPFLOAT_GL_FLOOR)) return -1;
+    std::string text;
+    char chunk[256];
+    ssize_t n;
+    while (text.find("frame\n") == std::string::npos &&
+           (n = read(child.out, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(n));
+    const double ms = MsSince(t0, Clock::now());
+    const bool drawn = text.find("frame\n") != std::string::npos;
+    return Reap(child) >= 0 && drawn ? ms : -1;
+}
+
+/// The shader cache folder for a warm start (kept) or a cold one (emptied first).
+void UseShaderCache(const ColdSetup& setup, bool warm) {
+    gShaderCache =
+        (fs::path(setup.root) / (warm ? "shader-cache-warm" : "shader-cache-cold")).string();
+    if (!warm) fs::remove_all(gShaderCache);
 }
 
 /// Peak resident MB of a windowed run with `args`, or negative when it failed.
@@ -293,19 +349,46 @@ int ColdStart(int rounds, double playSeconds) {
         ShowChildLog();
         return 1;
     }
-    std::vector<double> headless, windowed;
-    for (int i = 0; i < rounds; ++i) {
-        headless.push_back(BootMs(setup, false, data));
-        windowed.push_back(BootMs(setup, true, data));
-    }
-    if (*std::min_element(windowed.begin(), windowed.end()) < 0) {
-        std::fprintf(stderr, "boot_to_menu: the windowed game never reached the menu:\n");
+    // The warm cache is filled by a start of its own first.
+    UseShaderCache(setup, true);
+    if (BootMs(setup, true, data) < 0 || FloorMs() < 0) {
+        std::fprintf(stderr, "boot_to_menu: the windowed game or the floor never drew:\n");
         ShowChildLog();
         return 1;
     }
-    std::printf("boot_ms headless %.0f\nboot_ms windowed %.0f (median of %d cold starts each)\n",
-                Median(headless), Median(windowed), rounds);
+    std::vector<double> headless, warm, warmBegins, cold, coldBegins, floorWarm, floorCold;
+    for (int i = 0; i < rounds; ++i) {
+        double begins = 0;
+        gShaderCache.clear();
+        headless.push_back(BootMs(setup, false, data));
+        UseShaderCache(setup, true);
+        warm.push_back(BootMs(setup, true, data, &begins));
+        warmBegins.push_back(begins);
+        floorWarm.push_back(FloorMs());
+        UseShaderCache(setup, false);
+        cold.push_back(BootMs(setup, true, data, &begins));
+        coldBegins.push_back(begins);
+        UseShaderCache(setup, false);
+        floorCold.push_back(FloorMs());
+    }
+    for (const auto* v : {&headless, &warm, &cold, &floorWarm, &floorCold})
+        if (*std::min_element(v->begin(), v->end()) < 0) {
+            std::fprintf(stderr, "boot_to_menu: a start never reached its first frame:\n");
+            ShowChildLog();
+            return 1;
+        }
+    std::printf("boot_ms headless %.0f (to the menu's first frame)\n", Median(headless));
+    std::printf(
+        "boot_ms windowed %.0f, shader cache warm (to the menu's frame on screen; the "
+        "frame begins at %.0f)\n",
+        Median(warm), Median(warmBegins));
+    std::printf("boot_ms windowed_cold_cache %.0f (the frame begins at %.0f)\n", Median(cold),
+                Median(coldBegins));
+    std::printf("floor_ms windowed %.0f, shader cache warm; %.0f cold (bench_gl_floor)\n",
+                Median(floorWarm), Median(floorCold));
+    std::printf("(medians of %d starts each, in turns)\n", rounds);
     std::fflush(stdout);
+    UseShaderCache(setup, true);
 
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%g", playSeconds);
