@@ -17,7 +17,7 @@
 // SDL window and GL context that draws one frame with one trivial program, none of the game in it.
 //
 // bench_boot_to_menu [benchmark flags] [--cold-rounds=N] [--play-seconds=S] [--cold-only]
-//                    [--app=PATH]   (another build of the game, to compare)
+//                    [--app=PATH ...]   (other builds of the game: each is started in turns)
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
@@ -335,83 +335,119 @@ double PeakRssMb(std::vector<std::string> args) {
     return Reap(child);
 }
 
-int ColdStart(int rounds, double playSeconds) {
+/// One build's figures over the rounds.
+struct Figures {
+    std::string app;
+    std::vector<double> headless, warm, warmBegins, cold, coldBegins, play, empty;
+};
+
+/// One round of starts of `f.app`: headless, windowed with the shader cache warm and cold.
+void StartRound(const ColdSetup& setup, const std::string& data, Figures& f) {
+    gApp = f.app;
+    double begins = 0;
+    gShaderCache.clear();
+    f.headless.push_back(BootMs(setup, false, data));
+    UseShaderCache(setup, true);
+    f.warm.push_back(BootMs(setup, true, data, &begins));
+    f.warmBegins.push_back(begins);
+    UseShaderCache(setup, false);
+    f.cold.push_back(BootMs(setup, true, data, &begins));
+    f.coldBegins.push_back(begins);
+}
+
+bool AllRan(const std::vector<double>& v) {
+    return !v.empty() && *std::min_element(v.begin(), v.end()) >= 0;
+}
+
+int ColdStart(int rounds, double playSeconds, const std::vector<std::string>& apps) {
     ColdSetup setup;
     std::string error;
     if (!PrepareCold(setup, error)) {
         std::fprintf(stderr, "boot_to_menu: %s\n", error.c_str());
         return 1;
     }
-    // A returning player's start: the first run writes the save records.
+    // A returning player's start: the first run writes the save records. The warm cache is
+    // filled by a start of each build's own first.
     const std::string data = (fs::path(setup.root) / "data").string();
-    if (BootMs(setup, false, data) < 0) {
-        std::fprintf(stderr, "boot_to_menu: %s never reached the menu:\n", gApp.c_str());
-        ShowChildLog();
-        return 1;
-    }
-    // The warm cache is filled by a start of its own first.
-    UseShaderCache(setup, true);
-    if (BootMs(setup, true, data) < 0 || FloorMs() < 0) {
-        std::fprintf(stderr, "boot_to_menu: the windowed game or the floor never drew:\n");
-        ShowChildLog();
-        return 1;
-    }
-    std::vector<double> headless, warm, warmBegins, cold, coldBegins, floorWarm, floorCold;
-    for (int i = 0; i < rounds; ++i) {
-        double begins = 0;
+    std::vector<Figures> builds;
+    for (const std::string& app : apps) {
+        gApp = app;
         gShaderCache.clear();
-        headless.push_back(BootMs(setup, false, data));
+        const bool headless = BootMs(setup, false, data) >= 0;
         UseShaderCache(setup, true);
-        warm.push_back(BootMs(setup, true, data, &begins));
-        warmBegins.push_back(begins);
-        floorWarm.push_back(FloorMs());
-        UseShaderCache(setup, false);
-        cold.push_back(BootMs(setup, true, data, &begins));
-        coldBegins.push_back(begins);
-        UseShaderCache(setup, false);
-        floorCold.push_back(FloorMs());
-    }
-    for (const auto* v : {&headless, &warm, &cold, &floorWarm, &floorCold})
-        if (*std::min_element(v->begin(), v->end()) < 0) {
-            std::fprintf(stderr, "boot_to_menu: a start never reached its first frame:\n");
+        if (!headless || BootMs(setup, true, data) < 0) {
+            std::fprintf(stderr, "boot_to_menu: %s never reached the menu:\n", app.c_str());
             ShowChildLog();
             return 1;
         }
-    std::printf("boot_ms headless %.0f (to the menu's first frame)\n", Median(headless));
-    std::printf(
-        "boot_ms windowed %.0f, shader cache warm (to the menu's frame on screen; the "
-        "frame begins at %.0f)\n",
-        Median(warm), Median(warmBegins));
-    std::printf("boot_ms windowed_cold_cache %.0f (the frame begins at %.0f)\n", Median(cold),
-                Median(coldBegins));
+        builds.emplace_back().app = app;
+    }
+    std::vector<double> floorWarm, floorCold;
+    for (int i = 0; i < rounds; ++i) {
+        for (Figures& f : builds) StartRound(setup, data, f);
+        UseShaderCache(setup, true);
+        floorWarm.push_back(FloorMs());
+        UseShaderCache(setup, false);
+        floorCold.push_back(FloorMs());
+    }
+    for (const Figures& f : builds)
+        for (const auto* v : {&f.headless, &f.warm, &f.cold})
+            if (!AllRan(*v)) {
+                std::fprintf(stderr, "boot_to_menu: a start of %s never drew its first frame:\n",
+                             f.app.c_str());
+                ShowChildLog();
+                return 1;
+            }
+    if (!AllRan(floorWarm) || !AllRan(floorCold)) {
+        std::fprintf(stderr, "boot_to_menu: the floor never drew:\n");
+        ShowChildLog();
+        return 1;
+    }
     std::printf("floor_ms windowed %.0f, shader cache warm; %.0f cold (bench_gl_floor)\n",
                 Median(floorWarm), Median(floorCold));
+    for (const Figures& f : builds) {
+        if (builds.size() > 1) std::printf("%s:\n", f.app.c_str());
+        std::printf("boot_ms headless %.0f (to the menu's first frame)\n", Median(f.headless));
+        std::printf(
+            "boot_ms windowed %.0f, shader cache warm (to the menu's frame on screen; the "
+            "frame begins at %.0f)\n",
+            Median(f.warm), Median(f.warmBegins));
+        std::printf("boot_ms windowed_cold_cache %.0f (the frame begins at %.0f)\n", Median(f.cold),
+                    Median(f.coldBegins));
+    }
     std::printf("(medians of %d starts each, in turns)\n", rounds);
     std::fflush(stdout);
-    UseShaderCache(setup, true);
 
+    UseShaderCache(setup, true);
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%g", playSeconds);
     const std::string seconds = secondsText;
     const std::string solution =
         (fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels" / "L1.json").string();
-    std::vector<double> play, empty;
-    for (int i = 0; i < std::max(1, rounds / 2); ++i) {
-        play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
-                                  "Levels/L1", "--script", solution, "--seconds", seconds}));
-        empty.push_back(
-            PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
-                       setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
+    for (int i = 0; i < std::max(1, rounds / 2); ++i)
+        for (Figures& f : builds) {
+            gApp = f.app;
+            f.play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
+                                        "Levels/L1", "--script", solution, "--seconds", seconds}));
+            f.empty.push_back(
+                PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
+                           setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
+        }
+    bool ok = true;
+    for (const Figures& f : builds) {
+        const double p = Median(f.play), e = Median(f.empty);
+        if (!AllRan(f.play) || !AllRan(f.empty)) {
+            std::fprintf(stderr, "boot_to_menu: a windowed run of %s failed:\n", f.app.c_str());
+            ShowChildLog();
+            ok = false;
+        }
+        if (builds.size() > 1) std::printf("%s:\n", f.app.c_str());
+        std::printf(
+            "peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
+            seconds.c_str(), e, p - e);
     }
-    const double p = Median(play), e = Median(empty);
-    if (p < 0 || e < 0) {
-        std::fprintf(stderr, "boot_to_menu: a windowed run failed:\n");
-        ShowChildLog();
-    }
-    std::printf("peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
-                seconds.c_str(), e, p - e);
     fs::remove_all(setup.root);
-    return p > 0 && e > 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -421,6 +457,7 @@ int main(int argc, char** argv) {
     int rounds = 5;
     double playSeconds = 60;
     bool coldOnly = false;
+    std::vector<std::string> apps;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--cold-rounds=", 0) == 0)
@@ -430,7 +467,7 @@ int main(int argc, char** argv) {
         else if (a == "--cold-only")
             coldOnly = true;
         else if (a.rfind("--app=", 0) == 0)
-            gApp = a.substr(6);
+            apps.push_back(a.substr(6));
         else {
             std::fprintf(stderr, "boot_to_menu: unknown argument %s\n", a.c_str());
             return 2;
@@ -438,5 +475,6 @@ int main(int argc, char** argv) {
     }
     if (!coldOnly) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return ColdStart(rounds, playSeconds);
+    if (apps.empty()) apps.push_back(UPFLOAT_APP);
+    return ColdStart(rounds, playSeconds, apps);
 }
