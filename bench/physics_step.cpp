@@ -203,13 +203,6 @@ void PullHeads(float rise) {
     }
 }
 
-int DynamicBodies(const Bench::RawBulletWorld& w) {
-    int n = 0;
-    for (const auto& o : w.objects)
-        if (const btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) ++n;
-    return n;
-}
-
 struct LevelFigure {
     std::string name;
     Interleaved time;
@@ -236,8 +229,8 @@ bool MeasureLevel(const std::string& name, LevelFigure& out, std::string& error)
     PullHeads(1.5f);
     gRaw = std::make_unique<RawWorld>(btVector3(0, Physics::gravity().y, 0));
     out.name = name;
-    out.bodies = DynamicBodies(*gRaw);
-    out.joints = static_cast<int>(gRaw->joints.size());
+    out.bodies = gRaw->DynamicBodies();
+    out.joints = gRaw->Joints();
     out.heads = static_cast<int>(std::count_if(gPulls.begin(), gPulls.end(),
                                                [](const Pull& p) { return p.copy != nullptr; }));
     for (int i = 0; i < kLevelSettle; ++i) OurStep(), gRaw->Step();
@@ -259,7 +252,7 @@ void Synthetic(int& argc, char** argv) {
     BuildScene();
     gPulls = {{gHead, nullptr, kPullTarget}};
     gRaw = std::make_unique<RawWorld>(btVector3(0, -9.81f, 0));
-    std::printf("bodies %d, joints %zu, substeps %d\n", DynamicBodies(*gRaw), gRaw->joints.size(),
+    std::printf("bodies %d, joints %d, substeps %d\n", gRaw->DynamicBodies(), gRaw->Joints(),
                 gRaw->substeps);
 
     benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
