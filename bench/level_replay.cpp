@@ -55,6 +55,7 @@ struct Round {
     long steps = 0;
     double rawSeconds = 0;  ///< of the plain Bullet copy's steps alone
     long rawSteps = 0;
+    double manifolds = 0, rawManifolds = 0;  ///< per step
     long steadyFrames = 0, steadyAllocs = 0, maxSteadyAllocs = 0;
     double physicsSeconds = 0;  ///< of the physics stages (the steps and their reports)
 };
@@ -73,6 +74,7 @@ struct Reference {
     bool stepBegun = false, mirrored = false;
     double seconds = 0;  ///< of the copy's steps
     long steps = 0;
+    long manifolds = 0, rawManifolds = 0;  ///< summed over the steps: both do the same work
     double excluded = 0;  ///< of the mirror's work and the copy's steps, within the frames
     long allocs = 0;      ///< made by that work
     std::string fault;
@@ -115,6 +117,8 @@ void AfterGameStep() {
         r->raw->Step();
         r->seconds += Seconds(s0);
         ++r->steps;
+        r->manifolds += w->getDispatcher()->getNumManifolds();
+        r->rawManifolds += r->raw->world.getDispatcher()->getNumManifolds();
     }
     r->allocs += Bench::Allocations() - a0;
     r->excluded += Seconds(t0);
@@ -168,6 +172,10 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
     out.steps = (Time::unscaledTicks - ticksStart) / stepTicks;
     out.rawSeconds = reference.seconds;
     out.rawSteps = reference.steps;
+    if (reference.steps > 0) {
+        out.manifolds = static_cast<double>(reference.manifolds) / reference.steps;
+        out.rawManifolds = static_cast<double>(reference.rawManifolds) / reference.steps;
+    }
     if (reference.raw && reference.raw->skippedJoints)
         std::fprintf(stderr, "level_replay: %s: %d joints not copied\n", name.c_str(),
                      reference.raw->skippedJoints);
@@ -252,11 +260,12 @@ int main(int argc, char** argv) {
         std::printf(
             "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
             "realtime_ratio %.3f physics_share %.2f "
-            "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons)\n",
+            "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons; manifolds per "
+            "step %.1f/%.1f)\n",
             name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, ratio,
             best.physicsSeconds / best.wallSeconds,
             best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
-            best.maxSteadyAllocs, best.steadyFrames);
+            best.maxSteadyAllocs, best.steadyFrames, best.manifolds, best.rawManifolds);
         std::fflush(stdout);
         totalGame += best.gameSeconds;
         totalWall += best.wallSeconds;

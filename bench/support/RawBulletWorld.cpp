@@ -19,10 +19,12 @@ btScalar Friction(btScalar f) {
 }
 
 /// Bullet's own group and mask filter for the engine's layer matrix, so both worlds compute the
-/// same pairs: a body's group is its layers plus a marker every static object's mask asks for,
-/// and its mask the layers they touch; a static object's group is its layers alone, which no
-/// other static object's mask (the marker) takes. Without it the copy pays for pairs the game
-/// never makes: the tap surface over everything, static triggers against the scenery.
+/// same pairs: an object that moves with a body (a dynamic or kinematic body, a trigger riding on
+/// one) has its layers plus a marker as its group and the layers they touch as its mask; a static
+/// object has its layers alone as its group and the marker as its mask, so two static objects
+/// never pair. Without it the copy pays for pairs the game never makes: the tap surface over
+/// everything, static triggers against the scenery. (The engine also leaves out a trigger riding
+/// on a body against that body, which the copy computes.)
 constexpr int kBodyMarker = 1 << 30;
 
 struct Filter {
@@ -33,12 +35,12 @@ const Engine::PhysicsDetail::ObjectRecord* RecordOf(const btCollisionObject* o) 
     return static_cast<const Engine::PhysicsDetail::ObjectRecord*>(o->getUserPointer());
 }
 
-Filter FilterOf(const btCollisionObject* o, bool dynamic) {
+Filter FilterOf(const btCollisionObject* o) {
     const auto* r = RecordOf(o);
     // (The marker's own layer, unused by the game, would go unfiltered.)
     if (!r || (r->layerBits & kBodyMarker)) return {};
     const int layers = static_cast<int>(r->layerBits), touches = static_cast<int>(r->collideBits);
-    if (dynamic) return {layers | kBodyMarker, touches & ~kBodyMarker};
+    if (r->body) return {layers | kBodyMarker, touches & ~kBodyMarker};
     return {layers, kBodyMarker};
 }
 
@@ -123,7 +125,7 @@ void RawBulletWorld::Add(const btCollisionObject* o, Copy& c) {
                                 ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         copy->setSleepingThresholds(rb->getLinearSleepingThreshold(),
                                     rb->getAngularSleepingThreshold());
-        const Filter f = FilterOf(o, c.dynamic);
+        const Filter f = FilterOf(o);
         world.addRigidBody(copy.get(), f.group, f.mask);
         c.object = std::move(copy);
     } else {
@@ -135,7 +137,7 @@ void RawBulletWorld::Add(const btCollisionObject* o, Copy& c) {
         copy->setCollisionFlags(o->getCollisionFlags() &
                                 ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         copy->forceActivationState(o->getActivationState());
-        const Filter f = FilterOf(o, false);
+        const Filter f = FilterOf(o);
         world.addCollisionObject(copy.get(), f.group, f.mask);
         c.object = std::move(copy);
     }
