@@ -91,7 +91,10 @@ void PreTick(btDynamicsWorld*, btScalar) {
     r->stepBegun = false;
     const auto t0 = Clock::now();
     const long a0 = Bench::Allocations();
+    const bool tracing = Bench::TracingAllocations();
+    Bench::TraceAllocations(false);
     r->raw->Mirror(*r->from);
+    Bench::TraceAllocations(tracing);
     r->mirrored = true;
     r->allocs += Bench::Allocations() - a0;
     const double spent = Seconds(t0);
@@ -104,6 +107,8 @@ void AfterGameStep() {
     if (!r) return;
     const auto t0 = Clock::now();
     const long a0 = Bench::Allocations();
+    const bool tracing = Bench::TracingAllocations();
+    Bench::TraceAllocations(false);
     btDiscreteDynamicsWorld* w = PhysicsDetail::PhysicsWorld::I().world();
     if (w && w != r->from) {
         // The game's world came (or came anew): copy it from its next step on.
@@ -120,6 +125,7 @@ void AfterGameStep() {
         r->manifolds += w->getDispatcher()->getNumManifolds();
         r->rawManifolds += r->raw->world.getDispatcher()->getNumManifolds();
     }
+    Bench::TraceAllocations(tracing);
     r->allocs += Bench::Allocations() - a0;
     r->excluded += Seconds(t0);
 }
