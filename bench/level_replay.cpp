@@ -58,6 +58,7 @@ struct Round {
     double manifolds = 0, rawManifolds = 0;  ///< per step
     long steadyFrames = 0, steadyAllocs = 0, maxSteadyAllocs = 0;
     double physicsSeconds = 0;  ///< of the physics stages (the steps and their reports)
+    double solverSeconds = 0;   ///< of the game's Bullet steps, from their first substep on
 };
 
 double Seconds(Clock::time_point since) {
@@ -76,7 +77,10 @@ struct Reference {
     long steps = 0;
     long manifolds = 0, rawManifolds = 0;  ///< summed over the steps: both do the same work
     double excluded = 0;  ///< of the mirror's work and the copy's steps, within the frames
-    long allocs = 0;      ///< made by that work
+    Clock::time_point solverStart;
+    bool solverTimed = false;
+    double solverSeconds = 0;  ///< of the game's Bullet steps from their first substep on
+    long allocs = 0;           ///< made by that work
     std::string fault;
 };
 Reference* gReference = nullptr;
@@ -99,6 +103,8 @@ void PreTick(btDynamicsWorld*, btScalar) {
     r->allocs += Bench::Allocations() - a0;
     const double spent = Seconds(t0);
     r->excluded += spent;
+    r->solverStart = Clock::now();
+    r->solverTimed = true;
     gPhysicsSeconds -= spent;
 }
 
@@ -178,6 +184,7 @@ bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
     out.steps = (Time::unscaledTicks - ticksStart) / stepTicks;
     out.rawSeconds = reference.seconds;
     out.rawSteps = reference.steps;
+    out.solverSeconds = reference.solverSeconds;
     if (reference.steps > 0) {
         out.manifolds = static_cast<double>(reference.manifolds) / reference.steps;
         out.rawManifolds = static_cast<double>(reference.rawManifolds) / reference.steps;
@@ -225,6 +232,14 @@ int main(int argc, char** argv) {
         },
         -1000000);
     World::AddHook(
+        Stage::PhysicsSimulate,
+        [] {
+            if (!gReference || !gReference->solverTimed) return;
+            gReference->solverTimed = false;
+            gReference->solverSeconds += Seconds(gReference->solverStart);
+        },
+        1000000);
+    World::AddHook(
         Stage::PhysicsReport, [] { gPhysicsSeconds += Seconds(gPhysicsStart); }, 1000000);
     World::AddHook(Stage::PhysicsReport, AfterGameStep, 2000000);
     const std::vector<std::string> solutions = Bench::CatalogueSolutions(UPFLOAT_SOURCE_ASSETS);
@@ -267,11 +282,15 @@ int main(int argc, char** argv) {
             "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
             "realtime_ratio %.3f physics_share %.2f "
             "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons; manifolds per "
-            "step %.1f/%.1f)\n",
+            "step %.1f/%.1f; its Bullet step and write-back %.2f of the frame, %.2f times the copy's)\n",
             name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, ratio,
             best.physicsSeconds / best.wallSeconds,
             best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
-            best.maxSteadyAllocs, best.steadyFrames, best.manifolds, best.rawManifolds);
+            best.maxSteadyAllocs, best.steadyFrames, best.manifolds, best.rawManifolds,
+            best.solverSeconds / best.wallSeconds,
+            best.rawSteps ? (best.solverSeconds / static_cast<double>(best.rawSteps)) /
+                                (best.rawSeconds / static_cast<double>(best.rawSteps))
+                          : 0.0);
         std::fflush(stdout);
         totalGame += best.gameSeconds;
         totalWall += best.wallSeconds;
