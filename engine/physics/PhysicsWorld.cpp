@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HierarchyVersion.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -668,7 +669,26 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
     }
 }
 
+void PhysicsWorld::ReshapeStatics() {
+    // What the full rebuild does to them, in the same order: all taken out with their shapes
+    // made anew, then all put back.
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        if (!cs.dirty) continue;
+        DropOwnObject(c);
+        BuildShape(c);
+        cs.dirty = true;
+    }
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        if (!cs.dirty) continue;
+        cs.dirty = false;
+        BuildOwnObject(c);
+    }
+}
+
 void PhysicsWorld::RebuildStructure() {
+    rebuiltHierarchy_ = HierarchyVersion();
     // Owners: the nearest registered body on the collider's object or an ancestor, the body
     // being its object's first. A sorted table of the bodies' transforms answers each ancestor
     // without a search through its components.
@@ -864,10 +884,21 @@ void PhysicsWorld::Sync(bool forStep) {
                        static_cast<float>(s.axis) != cs.builtParams[3];
         if (changed) {
             cs.dirty = true;
-            structureDirty_ = true;
+            // A static collider's own object is all that stands on its shape; a body's shape
+            // is part of the body's mass and compound.
+            if (cs.own && !cs.body)
+                staticsReshaped_ = true;
+            else
+                structureDirty_ = true;
         }
     }
-    if (structureDirty_) RebuildStructure();
+    // A collider moved under another body since the owners were found needs the full walk.
+    if (HierarchyVersion() != rebuiltHierarchy_) structureDirty_ = true;
+    if (structureDirty_)
+        RebuildStructure();
+    else if (staticsReshaped_)
+        ReshapeStatics();
+    staticsReshaped_ = false;
     for (Rigidbody* rb : bodies_) {
         BodyState& bs = *rb->state_;
         if (bs.dirty || !bs.rb) BuildBody(rb);

@@ -67,6 +67,63 @@ TEST_F(QueryTest, LayerMasksAndTriggersChooseWhatARaySees) {
     }
 }
 
+TEST_F(QueryTest, AStaticColliderResizedInPlayIsMetAtItsNewSizeOnly) {
+    // A static box resized every frame, as the tool buttons follow the camera, while a ball
+    // falls past its edge: rays between the steps and the ball see the size it has now.
+    struct Case {
+        const char* name;
+        float width;  ///< the box's after the change
+        bool hit;     ///< a ray and the ball 0.8 m off its centre meet it
+    };
+    const Case cases[] = {
+        {"grown under the ball", 2.0f, true},
+        {"shrunk away from it", 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        GameObject* button = Object("Button", {0, 0, 0});
+        BoxCollider* box = Box(button, {3 - c.width, 1, 1});
+        GameObject* ball = Object("Ball", {0.8f, 2, 0});
+        Body(ball);
+        Ball(ball, 0.2f);
+        auto* log = ball->AddComponent<Recorder>();
+        Steps(1);
+        for (int frame = 0; frame < 60; ++frame) {
+            // The same width after a hair off it: placed anew each time.
+            box->size.x = c.width + (frame % 2 ? 0.0f : 1e-4f);
+            const Ray down({0.8f, 5, 0}, {0, -1, 0});
+            RaycastHit hit;
+            ASSERT_EQ(Physics::Raycast(down, hit) && hit.collider == box, c.hit) << frame;
+            if (c.hit) EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+            Steps(1);
+        }
+        EXPECT_EQ(log->Count("collision"), c.hit ? 1 : 0);
+        if (c.hit)
+            EXPECT_NEAR(ball->transform()->position().y, 0.7f, 0.02f) << "rests on the box";
+        else
+            EXPECT_LT(ball->transform()->position().y, -1.0f) << "falls past it";
+    }
+}
+
+TEST_F(QueryTest, AColliderMovedUnderABodyMovesWithIt) {
+    GameObject* carrier = Object("Carrier", {0, 0, 0});
+    Rigidbody* rb = Body(carrier, 1.0f, false);
+    Box(carrier);
+    GameObject* rider = Object("Rider", {3, 0, 0});
+    BoxCollider* riderBox = Box(rider);
+    Steps(1);
+    rider->transform()->SetParent(carrier->transform(), true);
+    Steps(1);
+    carrier->transform()->SetPosition({0, 4, 0});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, riderBox);
+    EXPECT_EQ(hit.rigidbody, rb) << "part of the carrier's body, not a static collider";
+    EXPECT_NEAR(hit.point.y, 4.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, RayStartingInsideABoxHitsWhatIsBehindIt) {
     Box(Object("Around", {0, 0, 0}), {2, 2, 2});
     Box(Object("Behind", {0, 0, 3}));
