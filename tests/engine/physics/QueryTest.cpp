@@ -92,17 +92,21 @@ TEST_F(QueryTest, AStaticColliderResizedInPlayIsMetAtItsNewSizeOnly) {
         for (int frame = 0; frame < 60; ++frame) {
             // The same width after a hair off it: placed anew each time.
             box->size.x = c.width + (frame % 2 ? 0.0f : 1e-4f);
-            const Ray down({0.8f, 5, 0}, {0, -1, 0});
+            const Ray down({0.8f, 5, 0.4f}, {0, -1, 0});  // beside the ball
             RaycastHit hit;
             ASSERT_EQ(Physics::Raycast(down, hit) && hit.collider == box, c.hit) << frame;
-            if (c.hit) EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+            if (c.hit) {
+                EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+            }
             Steps(1);
         }
         EXPECT_EQ(log->Count("collision"), c.hit ? 1 : 0);
-        if (c.hit)
-            EXPECT_NEAR(ball->transform()->position().y, 0.7f, 0.02f) << "rests on the box";
-        else
-            EXPECT_LT(ball->transform()->position().y, -1.0f) << "falls past it";
+        const float y = ball->transform()->position().y;
+        if (c.hit) {
+            EXPECT_NEAR(y, 0.7f, 0.02f) << "rests on the box";
+        } else {
+            EXPECT_LT(y, -1.0f) << "falls past it";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
@@ -73,7 +74,7 @@ TEST_F(ToolRowTest, ButtonsThatStoodStillFollowAMovedCameraAndANewScreenShape) {
     const Case cases[] = {
         {"the camera moved",
          [] {
-             Engine::Transform* rig = Find("CamRig")->transform();
+             Engine::Transform* rig = Engine::GameObject::FindByPath("CamRig")->transform();
              rig->SetPosition(rig->position() + Engine::Vector3{2, 1, 0});
          }},
         {"the screen turned narrower",
