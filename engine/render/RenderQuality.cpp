@@ -48,6 +48,7 @@ RenderQuality RenderQuality::Reference() {
     q.shadowFilter = ShadowFilter::Soft16;
     q.levelOfDetail = false;
     q.resolveToWindow = false;
+    q.cullShadowCasters = false;
     return q;
 }
 
@@ -57,7 +58,8 @@ std::string RenderQuality::Describe() const {
         if (f.filter == shadowFilter) filter = f.name;
     return "shadow map " + std::to_string(shadowMapSize) + ", " + filter +
            (levelOfDetail ? ", level of detail" : ", full detail") +
-           (resolveToWindow ? ", resolved into the window" : ", resolved through a copy");
+           (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
+           (cullShadowCasters ? ", casters in view" : ", every caster");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -24,6 +24,10 @@ struct RenderQuality {
     /// the same either way; the copy costs a pass over the frame. Not in the settings file: it
     /// is for measuring the two paths side by side.
     bool resolveToWindow = true;
+    /// Only the casters whose shadow can fall on a receiver in view are drawn into the shadow
+    /// map (the pixels are the same); off, every caster on the camera's layers. Not in the
+    /// settings file either.
+    bool cullShadowCasters = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -120,7 +120,32 @@ struct DrawItem {
     Matrix4x4 model;
     float distance;
     bool visible = true;  ///< inside the camera's frustum (a caster outside it still casts)
+    Vector3 lo{}, hi{};   ///< the world box
+    bool casts = false;   ///< drawn into this frame's shadow map
 };
+
+/// A rectangle of the shadow map's clip space (x and y, -1..1 across the map).
+struct MapRect {
+    float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity, y1 = -Mathf::Infinity;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    bool Overlaps(const MapRect& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+/// Where a world box falls on the map of `lightVP` (an orthographic view), widened by `pad`.
+MapRect OnMap(const Matrix4x4& lightVP, Vector3 lo, Vector3 hi, float pad) {
+    MapRect r;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c = lightVP.MultiplyPoint3x4(
+            {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        r.x0 = std::min(r.x0, c.x - pad);
+        r.y0 = std::min(r.y0, c.y - pad);
+        r.x1 = std::max(r.x1, c.x + pad);
+        r.y1 = std::max(r.y1, c.y + pad);
+    }
+    return r;
+}
 
 /// False when a world box lies wholly outside one plane of the frustum of `viewProj`: such a
 /// mesh adds nothing to the picture, only vertex work (a UI view sees every model on its layers,
@@ -209,6 +234,7 @@ struct GLBackend::Impl {
     GLuint white = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     RenderQuality quality;  // fixed at Init: the shadow map is made once
+    bool mapRead = false;   // a receiver in view lies on this frame's shadow map
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
     // the same format, which the window's framebuffer need not be. Where it is (checked at Init),
@@ -482,6 +508,46 @@ struct GLBackend::Impl {
         ++stats.meshes;
     }
 
+    /// Marks the casters whose shadow can fall on a receiver the camera sees. The lit shader
+    /// reads the map only under a receiver it draws (one off the map is lit without a read),
+    /// so a caster outside those texels changes no pixel: the game scene's far-off scenery (the
+    /// shop's display, the tower's floors) is not drawn into the map of a level. `mapRead` is
+    /// false when no receiver in view lies on the map at all: then it is not drawn.
+    void MarkCasters(const Matrix4x4& lightVP, float radius, float normalBias) {
+        if (!quality.cullShadowCasters) {
+            for (auto* list : {&opaque, &transparent})
+                for (DrawItem& d : *list) d.casts = d.renderer->castShadows;
+            mapRead = true;
+            return;
+        }
+        // How far from its own texel a receiver reads, in the map's clip units (2 across): the
+        // normal offset, the filter's taps, and the 2x2 comparison of each tap; with room over.
+        const float texel = 2.0f / static_cast<float>(quality.shadowMapSize);
+        const float reach =
+            normalBias / radius +
+            (static_cast<float>(quality.FilterTaps()) * quality.TapSpacing() + 2.0f) * texel;
+        MapRect seen;
+        for (const auto* list : {&opaque, &transparent})
+            for (const DrawItem& d : *list) {
+                if (!d.visible || !d.renderer->receiveShadows) continue;
+                MapRect r = OnMap(lightVP, d.lo, d.hi, reach);
+                r.x0 = std::max(r.x0, -1.0f);
+                r.y0 = std::max(r.y0, -1.0f);
+                r.x1 = std::min(r.x1, 1.0f);
+                r.y1 = std::min(r.y1, 1.0f);
+                if (r.empty()) continue;
+                seen.x0 = std::min(seen.x0, r.x0);
+                seen.y0 = std::min(seen.y0, r.y0);
+                seen.x1 = std::max(seen.x1, r.x1);
+                seen.y1 = std::max(seen.y1, r.y1);
+            }
+        mapRead = !seen.empty();
+        for (auto* list : {&opaque, &transparent})
+            for (DrawItem& d : *list)
+                d.casts = mapRead && d.renderer->castShadows &&
+                          OnMap(lightVP, d.lo, d.hi, 0.0f).Overlaps(seen);
+    }
+
     void ResizeScene(int w, int h) {
         if (w == fboW && h == fboH && sceneFbo) return;
         fboW = w;
@@ -726,7 +792,7 @@ void GLBackend::DrawScene() {
             MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality.levelOfDetail);
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
-        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible};
+        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible, lo, hi};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
         if (r->castShadows) {
             bmin = Vector3::Min(bmin, lo);
@@ -750,6 +816,10 @@ void GLBackend::DrawScene() {
         lightVP = LightViewProjection(lightDir, centre, radius);
         const int size = s.quality.shadowMapSize;
         texelWorld = 2.0f * radius / static_cast<float>(size);
+        s.MarkCasters(lightVP, radius, texelWorld * 1.5f);
+    }
+    if (shadows && s.mapRead) {
+        const int size = s.quality.shadowMapSize;
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
         glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);  // the sky pass turned depth writes off, and a clear obeys the mask
@@ -762,12 +832,13 @@ void GLBackend::DrawScene() {
         glUseProgram(s.shadow.id);
         for (auto* list : {&s.opaque, &s.transparent})
             for (const DrawItem& d : *list) {
-                if (!d.renderer->castShadows) continue;
+                if (!d.casts) continue;
                 GpuMesh& g = s.Upload(*d.mesh);
                 SetMat4(s.shadow["uLightMVP"], lightVP * d.model);
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
+                ++stats_.shadowCasters;
             }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
