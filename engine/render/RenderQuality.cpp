@@ -49,6 +49,7 @@ RenderQuality RenderQuality::Reference() {
     q.levelOfDetail = false;
     q.resolveToWindow = false;
     q.cullShadowCasters = false;
+    q.litVariants = false;
     return q;
 }
 
@@ -59,7 +60,8 @@ std::string RenderQuality::Describe() const {
     return "shadow map " + std::to_string(shadowMapSize) + ", " + filter +
            (levelOfDetail ? ", level of detail" : ", full detail") +
            (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
-           (cullShadowCasters ? ", casters in view" : ", every caster");
+           (cullShadowCasters ? ", casters in view" : ", every caster") +
+           (litVariants ? ", lit variants" : ", one lit program");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -28,6 +28,9 @@ struct RenderQuality {
     /// map (the pixels are the same); off, every caster on the camera's layers. Not in the
     /// settings file either.
     bool cullShadowCasters = true;
+    /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
+    /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
+    bool litVariants = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -40,6 +40,7 @@ Vector3 Linear(Color c) {
 
 struct Program {
     GLuint id = 0;
+    uint64_t pass = 0;  ///< the lit pass whose camera and light it holds
     std::map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -122,6 +123,22 @@ struct DrawItem {
     bool visible = true;  ///< inside the camera's frustum (a caster outside it still casts)
     Vector3 lo{}, hi{};   ///< the world box
     bool casts = false;   ///< drawn into this frame's shadow map
+    bool onMap = true;    ///< lies on this frame's shadow map (off it, the shadow is not read)
+};
+
+/// What a lit pass (the scene, or a UI view) draws every mesh under.
+struct LitPass {
+    Matrix4x4 viewProj, lightVP;
+    Vector3 camPos;
+    LightParams light;
+    bool shadows = false;
+    float texelWorld = 0.02f;
+    uint64_t number = 0;
+};
+
+struct LitVariant {
+    Program program;
+    bool failed = false;
 };
 
 /// A rectangle of the shadow map's clip space (x and y, -1..1 across the map).
@@ -235,6 +252,9 @@ struct GLBackend::Impl {
     GLuint shadowTex = 0, shadowFbo = 0;
     RenderQuality quality;  // fixed at Init: the shadow map is made once
     bool mapRead = false;   // a receiver in view lies on this frame's shadow map
+    LitPass litPass;
+    LitVariant litVariants[8];  // by key: textured 1, unlit 2, shadowed 4
+    Program* boundLit = nullptr;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
     // the same format, which the window's framebuffer need not be. Where it is (checked at Init),
@@ -264,6 +284,7 @@ struct GLBackend::Impl {
         for (auto& [p, t] : textures) glDeleteTextures(1, &t);
         GLuint progs[] = {lit.id, shadow.id, outline.id, sky.id, sprite.id};
         for (GLuint p : progs) glDeleteProgram(p);
+        for (const LitVariant& v : litVariants) glDeleteProgram(v.program.id);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &shadowTex);
         if (!glyphPages.empty())
@@ -465,42 +486,88 @@ struct GLBackend::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
-        glUseProgram(lit.id);
-        SetMat4(lit["uViewProj"], viewProj);
-        SetMat4(lit["uLightViewProj"], lightVP);
-        glUniform1f(lit["uNormalBias"], texelWorld * 1.5f);
-        SetVec3(lit["uLightDir"], L.dir);
-        SetVec3(lit["uLightColor"], Linear(L.color) * L.intensity);
-        SetVec3(lit["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
-        SetVec3(lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
-        glUniform1f(lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
-        glUniform1i(lit["uShadows"], shadows ? 1 : 0);
-        const float texel = 1.0f / static_cast<float>(quality.shadowMapSize);
-        glUniform2f(lit["uShadowTexel"], texel, texel);
-        glUniform1i(lit["uShadowTaps"], quality.FilterTaps());
-        glUniform1f(lit["uShadowSpacing"], quality.TapSpacing());
-        SetVec3(lit["uCameraPos"], camPos);
-        glUniform1i(lit["uTexture"], 0);
-        glUniform1i(lit["uShadowMap"], 1);
+        litPass = {viewProj, lightVP, camPos, L, shadows, texelWorld, litPass.number + 1};
+        boundLit = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
+    }
+
+    /// The program `d` is drawn with: the one that branches on every uniform, or the variant
+    /// built for just what `d` needs. A program is bound at most once a pass in a row, and gets
+    /// the pass's camera and light the first time it is bound in the pass.
+    Program& LitFor(const DrawItem& d, GLuint tex) {
+        Program* p = &lit;
+        if (quality.litVariants) {
+            const bool unlit = d.renderer->material.unlit;
+            const bool shadowed =
+                !unlit && litPass.shadows && d.renderer->receiveShadows && d.onMap;
+            const int key = (tex != white ? 1 : 0) | (unlit ? 2 : 0) | (shadowed ? 4 : 0);
+            LitVariant& v = litVariants[key];
+            if (!v.program.id && !v.failed) {
+                const std::string defines =
+                    "#define VARIANT\n#define TEXTURED " + std::to_string(key & 1) +
+                    "\n#define UNLIT " + std::to_string((key >> 1) & 1) + "\n#define SHADOWED " +
+                    std::to_string((key >> 2) & 1) + "\n#define SHADOW_TAPS " +
+                    std::to_string(quality.FilterTaps()) + "\n";
+                std::string error;
+                v.program.id =
+                    GL::BuildProgram("lit variant", GLShaders::LitVertex,
+                                     (defines + GLShaders::LitFragment).c_str(), gles, error);
+                // The general program draws the same pixels, only slower.
+                if (!v.program.id) {
+                    Log::Error(error);
+                    v.failed = true;
+                }
+            }
+            if (v.program.id) p = &v.program;
+        }
+        if (p != boundLit) {
+            glUseProgram(p->id);
+            boundLit = p;
+            if (p->pass != litPass.number) {
+                p->pass = litPass.number;
+                SetPassUniforms(*p);
+            }
+        }
+        return *p;
+    }
+
+    void SetPassUniforms(Program& p) {
+        const LightParams& L = litPass.light;
+        SetMat4(p["uViewProj"], litPass.viewProj);
+        SetMat4(p["uLightViewProj"], litPass.lightVP);
+        glUniform1f(p["uNormalBias"], litPass.texelWorld * 1.5f);
+        SetVec3(p["uLightDir"], L.dir);
+        SetVec3(p["uLightColor"], Linear(L.color) * L.intensity);
+        SetVec3(p["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
+        SetVec3(p["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
+        glUniform1f(p["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
+        glUniform1i(p["uShadows"], litPass.shadows ? 1 : 0);
+        const float texel = 1.0f / static_cast<float>(quality.shadowMapSize);
+        glUniform2f(p["uShadowTexel"], texel, texel);
+        glUniform1i(p["uShadowTaps"], quality.FilterTaps());
+        glUniform1f(p["uShadowSpacing"], quality.TapSpacing());
+        SetVec3(p["uCameraPos"], litPass.camPos);
+        glUniform1i(p["uTexture"], 0);
+        glUniform1i(p["uShadowMap"], 1);
     }
 
     void DrawLit(const DrawItem& d, RenderStats& stats) {
         if (!d.visible) return;
         const Material& mat = d.renderer->material;
         GpuMesh& g = Upload(*d.mesh);
-        SetMat4(lit["uModel"], d.model);
-        SetMat3(lit["uNormalMat"], d.model);
-        SetColor(lit["uColor"], mat.color);
-        SetVec3(lit["uAlbedo"], Linear(mat.color));
-        glUniform3f(lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
-        glUniform1f(lit["uSmoothness"], mat.smoothness);
-        glUniform1i(lit["uUnlit"], mat.unlit ? 1 : 0);
-        glUniform1i(lit["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
         GLuint tex = Texture(mat.texture);
-        glUniform1i(lit["uHasTexture"], tex != white ? 1 : 0);
+        Program& p = LitFor(d, tex);
+        SetMat4(p["uModel"], d.model);
+        SetMat3(p["uNormalMat"], d.model);
+        SetColor(p["uColor"], mat.color);
+        SetVec3(p["uAlbedo"], Linear(mat.color));
+        glUniform3f(p["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
+        glUniform1f(p["uSmoothness"], mat.smoothness);
+        glUniform1i(p["uUnlit"], mat.unlit ? 1 : 0);
+        glUniform1i(p["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
+        glUniform1i(p["uHasTexture"], tex != white ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -516,7 +583,10 @@ struct GLBackend::Impl {
     void MarkCasters(const Matrix4x4& lightVP, float radius, float normalBias) {
         if (!quality.cullShadowCasters) {
             for (auto* list : {&opaque, &transparent})
-                for (DrawItem& d : *list) d.casts = d.renderer->castShadows;
+                for (DrawItem& d : *list) {
+                    d.casts = d.renderer->castShadows;
+                    d.onMap = true;
+                }
             mapRead = true;
             return;
         }
@@ -527,8 +597,9 @@ struct GLBackend::Impl {
             normalBias / radius +
             (static_cast<float>(quality.FilterTaps()) * quality.TapSpacing() + 2.0f) * texel;
         MapRect seen;
-        for (const auto* list : {&opaque, &transparent})
-            for (const DrawItem& d : *list) {
+        for (auto* list : {&opaque, &transparent})
+            for (DrawItem& d : *list) {
+                d.onMap = false;
                 if (!d.visible || !d.renderer->receiveShadows) continue;
                 MapRect r = OnMap(lightVP, d.lo, d.hi, reach);
                 r.x0 = std::max(r.x0, -1.0f);
@@ -536,6 +607,7 @@ struct GLBackend::Impl {
                 r.x1 = std::min(r.x1, 1.0f);
                 r.y1 = std::min(r.y1, 1.0f);
                 if (r.empty()) continue;
+                d.onMap = true;
                 seen.x0 = std::min(seen.x0, r.x0);
                 seen.y0 = std::min(seen.y0, r.y0);
                 seen.x1 = std::max(seen.x1, r.x1);
@@ -920,7 +992,7 @@ void GLBackend::DrawScene() {
 
     // Transparent meshes
     if (!s.transparent.empty()) {
-        glUseProgram(s.lit.id);
+        s.boundLit = nullptr;  // the outlines took the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
