@@ -50,7 +50,6 @@ RenderQuality RenderQuality::Reference() {
     q.resolveToWindow = false;
     q.cullShadowCasters = false;
     q.litVariants = false;
-    q.skyLast = false;
     return q;
 }
 
@@ -62,8 +61,7 @@ std::string RenderQuality::Describe() const {
            (levelOfDetail ? ", level of detail" : ", full detail") +
            (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
            (cullShadowCasters ? ", casters in view" : ", every caster") +
-           (litVariants ? ", lit variants" : ", one lit program") +
-           (skyLast ? ", sky last" : ", sky first");
+           (litVariants ? ", lit variants" : ", one lit program");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -31,9 +31,6 @@ struct RenderQuality {
     /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
     /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
     bool litVariants = true;
-    /// The sky drawn behind the opaque meshes, where they left the far plane, instead of first
-    /// under everything; the pixels are the same.
-    bool skyLast = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -477,30 +477,6 @@ struct GLBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    /// The sky's gradient over every pixel, or (`behind`) only where nothing was drawn: at the
-    /// far plane, after the opaque meshes, a software rasteriser skips its pixels under them.
-    void DrawSky(RenderStats& stats, bool behind) {
-        const Sky& g = RenderSettings::skybox;
-        if (behind) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sky.id);
-        glUniform3f(sky["uTop"], g.top.r, g.top.g, g.top.b);
-        glUniform3f(sky["uHorizon"], g.horizon.r, g.horizon.g, g.horizon.b);
-        glUniform3f(sky["uBottom"], g.bottom.r, g.bottom.g, g.bottom.b);
-        glUniform1f(sky["uHorizonHeight"], Mathf::Clamp(g.horizonHeight, 0.01f, 0.99f));
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        boundLit = nullptr;
-    }
-
     /// The lit program with the camera and light set; depth test and writes on, back faces culled.
     void BeginLit(const Matrix4x4& viewProj, Vector3 camPos, const LightParams& L, bool shadows,
                   const Matrix4x4& lightVP, float texelWorld) {
@@ -842,13 +818,26 @@ void GLBackend::DrawScene() {
     Color bg = cam ? cam->backgroundColor : Color::black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glStencilMask(0xFF);
-    // The sky covers every pixel the meshes leave: clearing the colour under it first would only
-    // cost a pass over every sample.
+    // The sky covers every pixel: clearing the colour under it first would only cost a pass
+    // over every sample.
     glClear((RenderSettings::drawSky ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
             GL_STENCIL_BUFFER_BIT);
 
-    const bool skyFirst = RenderSettings::drawSky && (!s.quality.skyLast || !cam);
-    if (skyFirst) s.DrawSky(stats_, false);
+    // Sky
+    if (RenderSettings::drawSky) {
+        const Sky& sky = RenderSettings::skybox;
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(s.sky.id);
+        glUniform3f(s.sky["uTop"], sky.top.r, sky.top.g, sky.top.b);
+        glUniform3f(s.sky["uHorizon"], sky.horizon.r, sky.horizon.g, sky.horizon.b);
+        glUniform3f(s.sky["uBottom"], sky.bottom.r, sky.bottom.g, sky.bottom.b);
+        glUniform1f(s.sky["uHorizonHeight"], Mathf::Clamp(sky.horizonHeight, 0.01f, 0.99f));
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
     Lap(&PassTimes::clear);
     if (!cam) {
         HandBackOverlayState();
@@ -936,12 +925,6 @@ void GLBackend::DrawScene() {
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) drawLit(d);
     Lap(&PassTimes::opaque);
-    if (RenderSettings::drawSky && !skyFirst) {
-        s.DrawSky(stats_, true);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);  // the transparent meshes are drawn as the lit pass left it
-        Lap(&PassTimes::clear);
-    }
 
     // Outlines: the back faces of a pushed-out hull peek out around the silhouette. Each body's
     // own silhouette is first marked in the stencil, so the hulls of its parts never show on the
