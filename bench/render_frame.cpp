@@ -213,6 +213,24 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
     return true;
 }
 
+/// The reference named `name` for the shipped quality `shipped` into `out` (when given); false
+/// for an unknown name.
+bool WithoutChange(const std::string& name, const RenderQuality& shipped, RenderQuality* out) {
+    RenderQuality q = shipped;
+    if (name == "former")
+        q = RenderQuality::Reference();
+    else if (name == "copy")
+        q.resolveToWindow = false;
+    else if (name == "every-caster")
+        q.cullShadowCasters = false;
+    else if (name == "one-lit-program")
+        q.litVariants = false;
+    else
+        return false;
+    if (out) *out = q;
+    return true;
+}
+
 bool Open(int width, int height, const RenderQuality& quality, std::string& error) {
     RenderQuality::SetCurrent(quality);
     WindowDesc desc;
@@ -226,14 +244,16 @@ bool Open(int width, int height, const RenderQuality& quality, std::string& erro
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_render_frame [FRAME...] [--size WxH] [--rounds N] [--passes]\n"
-                 "                          [--reference former|copy]\n"
+                 "                          [--reference former|copy|CHANGE]\n"
                  "  FRAME     menu, in_play, level_end, merge_tower (default: all)\n"
                  "  --size    only this size (default: 540x960 and 1080x1920)\n"
                  "  --rounds  measure each figure N times, alternating the two looks, and print\n"
                  "            the medians (default 1)\n"
                  "  --passes  also time each pass of the shipped look's frame\n"
                  "  --reference  what the shipped look is measured against: the former, richer\n"
-                 "            look (default), or the shipped look resolved through a copy\n");
+                 "            look drawn the former way (default), the shipped look resolved\n"
+                 "            through a copy, or the shipped look without one change:\n"
+                 "            every-caster, one-lit-program\n");
     return 2;
 }
 
@@ -241,7 +261,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     std::vector<std::pair<int, int>> sizes;
     int rounds = 1;
-    bool passes = false, againstCopy = false;
+    bool passes = false;
+    std::string against = "former";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -255,9 +276,8 @@ int main(int argc, char** argv) {
             }
             sizes.emplace_back(w, h);
         } else if (arg == "--reference" && i + 1 < argc) {
-            const std::string against = argv[++i];
-            if (against != "former" && against != "copy") return Usage();
-            againstCopy = against == "copy";
+            against = argv[++i];
+            if (!WithoutChange(against, RenderQuality{}, nullptr)) return Usage();
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
             if (rounds < 1 || rounds > 100) return Usage();
@@ -280,11 +300,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RenderQuality shipped = RenderQuality::Current();
-    RenderQuality reference = RenderQuality::Reference();
-    if (againstCopy) {
-        reference = shipped;
-        reference.resolveToWindow = false;
-    }
+    RenderQuality reference;
+    WithoutChange(against, shipped, &reference);
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer_threads %s\n",
