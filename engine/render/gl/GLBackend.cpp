@@ -207,7 +207,10 @@ const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewpor
                      : across * viewportHeight /
                            (2.0f * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f) * nearest);
     }
-    key.detail = MeshDetailFor(pixels);
+    // A rounded box's edge is rounded by at most its roundness times its diagonal.
+    key.detail = key.shape == MeshShape::RoundedBox
+                     ? RoundedBoxDetailFor(Mathf::Clamp(key.roundness, 0.01f, 0.5f) * pixels)
+                     : MeshDetailFor(pixels);
     return ProceduralMesh(key);
 }
 
