@@ -71,7 +71,84 @@ void ExpectResolveIntoTheWindowMatchesTheCopy(const std::function<void()>& reope
     EXPECT_TRUE(frames[0] == frames[1]) << "the two ways of presenting drew different pixels";
 }
 
-using DrawTest = RenderTest;
+/// What the renderer skips to go faster, each of which must leave the frame as it was: the
+/// frame `draw` makes with the shipped quality, and with each change undone, the window reopened
+/// for each. Returns the shipped frame's stats.
+RenderStats ExpectEveryShortcutDrawsTheSameFrame(
+    const std::function<void()>& reopen, const std::function<std::vector<uint8_t>()>& draw) {
+    struct Change {
+        const char* name;
+        void (*undo)(RenderQuality&);
+    };
+    const Change changes[] = {
+        {"every caster drawn into the shadow map",
+         [](RenderQuality& q) { q.cullShadowCasters = false; }},
+        {"one lit program for every mesh", [](RenderQuality& q) { q.litVariants = false; }},
+    };
+    const RenderQuality shipped = RenderQuality::Current();
+    Window::Close();
+    reopen();
+    const std::vector<uint8_t> frame = draw();
+    const RenderStats stats = Renderer::stats();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        RenderQuality q = shipped;
+        c.undo(q);
+        RenderQuality::SetCurrent(q);
+        Window::Close();
+        reopen();
+        const std::vector<uint8_t> former = draw();
+        EXPECT_TRUE(former == frame) << "the shortcut drew different pixels";
+    }
+    RenderQuality::SetCurrent(shipped);
+    Window::Close();
+    reopen();
+    return stats;
+}
+
+/// A lit floor in view, shadowed by a caster above the view (its shadow falls in it), a caster
+/// far off to the side (its shadow falls nowhere seen), and meshes of each kind the lit pass
+/// draws apart: unlit, not receiving shadows, transparent.
+class DrawTest : public RenderTest {
+protected:
+    static void ShadowsFromOutsideTheView() {
+        MakeCamera();
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetEulerAngles({60, 30, 0});
+        sun->AddComponent<Light>()->shadows = true;
+        MakeMesh("Floor", MeshShape::Box, {0, -2.1f, 2}, {20, 0.2f, 20}, {0.8f, 0.8f, 0.8f, 1});
+        MakeMesh("Above", MeshShape::Box, {-2, 6, -2}, {1.5f, 0.5f, 1.5f}, {0.9f, 0.3f, 0.3f, 1});
+        MakeMesh("FarOff", MeshShape::Sphere, {30, 0, 0}, {2, 2, 2}, {0.3f, 0.9f, 0.3f, 1});
+        MakeMesh("Unlit", MeshShape::Sphere, {-3, -1, 3}, {1, 1, 1}, {1, 0.8f, 0, 1}, true);
+        MakeMesh("NoShadow", MeshShape::RoundedBox, {2, -1.5f, 4}, {1, 1, 1}, {0.3f, 0.5f, 0.9f, 1})
+            ->receiveShadows = false;
+        MakeMesh("Glass", MeshShape::Sphere, {0.5f, -1, 0}, {1, 1, 1}, {0.5f, 0.9f, 1, 0.5f})
+            ->material.transparent = true;
+    }
+};
+
+TEST_F(DrawTest, ShortcutsDrawTheFrameOfTheFormerWay) {
+    int shadowed = 0;
+    const RenderStats stats = ExpectEveryShortcutDrawsTheSameFrame(
+        [] { OpenWindow(false); },
+        [&] {
+            TestWorld::SetUp();
+            ShadowsFromOutsideTheView();
+            Draw();
+            // The caster above the view darkens the floor where its shadow falls, and only
+            // there: the frames compared hold a shadow to lose.
+            const Vector3 light = GameObject::Find("Sun")->GetComponent<Light>()->direction();
+            const Vector3 above = GameObject::Find("Above")->transform()->position();
+            const Vector3 shadow = above + light * ((above.y + 2.0f) / -light.y);
+            shadowed = Luminance(AtWorld(shadow)) < 0.9f * Luminance(AtWorld({-4, -2, 0})) ? 1 : 0;
+            TestWorld::TearDown();
+            return pixels;
+        });
+    EXPECT_EQ(shadowed, 1) << "no shadow of the caster above the view";
+    // The one far off is left out of the map; the floor and the caster above are drawn into it.
+    EXPECT_GE(stats.shadowCasters, 2);
+    EXPECT_LT(stats.shadowCasters, 6);
+}
 
 TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
     std::string error;
