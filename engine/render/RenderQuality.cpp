@@ -50,6 +50,7 @@ RenderQuality RenderQuality::Reference() {
     q.resolveToWindow = false;
     q.cullShadowCasters = false;
     q.litVariants = false;
+    q.roundedBoxDetail = false;
     return q;
 }
 
@@ -61,7 +62,8 @@ std::string RenderQuality::Describe() const {
            (levelOfDetail ? ", level of detail" : ", full detail") +
            (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
            (cullShadowCasters ? ", casters in view" : ", every caster") +
-           (litVariants ? ", lit variants" : ", one lit program");
+           (litVariants ? ", lit variants" : ", one lit program") +
+           (roundedBoxDetail || !levelOfDetail ? "" : ", rounded boxes in full");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

@@ -31,6 +31,8 @@ struct RenderQuality {
     /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
     /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
     bool litVariants = true;
+    /// With levelOfDetail, rounded boxes too (off: only the round shapes, the former way).
+    bool roundedBoxDetail = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -190,9 +190,10 @@ bool InFrustum(const Matrix4x4& viewProj, Vector3 lo, Vector3 hi) {
 /// The mesh of `r` at the detail its size on screen asks for: the world box's diagonal seen
 /// `viewportHeight` pixels high through `cam`.
 const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewportHeight, Vector3 lo,
-                         Vector3 hi, bool levelOfDetail) {
+                         Vector3 hi, const RenderQuality& quality) {
     MeshKey key = r.meshKey();
-    if (!levelOfDetail) return ProceduralMesh(key);
+    if (!quality.levelOfDetail || (key.shape == MeshShape::RoundedBox && !quality.roundedBoxDetail))
+        return ProceduralMesh(key);
     const float across = (hi - lo).magnitude();
     float pixels;
     if (cam.orthographic) {
@@ -863,8 +864,7 @@ void GLBackend::DrawScene() {
         r->GetWorldBounds(lo, hi);
         const bool visible = InFrustum(viewProj, lo, hi);
         if (!visible && !r->castShadows) continue;
-        const Mesh& m =
-            MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality.levelOfDetail);
+        const Mesh& m = MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality);
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible, lo, hi};
@@ -1098,8 +1098,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
         Vector3 lo, hi;
         r->GetWorldBounds(lo, hi);
         if (!InFrustum(viewProj, lo, hi)) continue;
-        const Mesh& m =
-            MeshOnScreen(*r, cam, static_cast<float>(viewport.h), lo, hi, s.quality.levelOfDetail);
+        const Mesh& m = MeshOnScreen(*r, cam, static_cast<float>(viewport.h), lo, hi, s.quality);
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};
