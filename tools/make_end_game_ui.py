@@ -431,9 +431,11 @@ def screen():
         "videoPlayer": ref("videoPlayer", "VideoPlayer"), "videoImg": ref("videoImg"),
         "shopIconNotText": ref("shopBadgeText", "Text"), "shopIconNotGO": ref("shopBadge"),
     }
-    title = obj("Title", [rect((900, 160), (0.5, 1)),
-                          text("过关啦！", 110, "#FFFFFF", bold=True, shadow="#1B2A4A80")],
-                pos=(0, -310))
+    # The level label and the bonus bar come back on show under the top row while this screen
+    # is up, so the title takes the top row, left of the gem counter.
+    title = obj("Title", [rect((600, 130), (0.5, 1)),
+                          text("过关啦！", 96, "#FFFFFF", bold=True, shadow="#1B2A4A80")],
+                pos=(-90, -110))
     return obj("EndGame", [end_game], [first_section(title), second_section(), shop_button(),
                                        stages()], oid="endGame")
 

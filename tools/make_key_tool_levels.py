@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the catalogue's levels where the second tool is the key (Levels/F*.json): the bomb that
-blasts dirt in the right order or kicks a body over a wall, the weight that holds a crate down
-against the wind or keeps a balloon off the spikes, grenades, and their bonus levels
-(NewBonuses/B8, B9). Each gets its world box (boundsMin/boundsMax) around its walls, hole and
-starts.
+blasts dirt in the right order, kicks a body over a wall or throws a crate across the level, the
+weight that holds a crate down against the wind or keeps a balloon off the spikes, grenades, and
+their bonus levels (NewBonuses/B8, B9). Each gets its world box (boundsMin/boundsMax) around its
+walls, hole and starts.
 
 Run from the source tree: tools/make_key_tool_levels.py. Edit the layouts here, not the JSON.
 Their solutions are written by hand in assets/solutions/.
@@ -77,6 +77,20 @@ def updraft(ident, x, y, width, height):
     """A column of wind blowing up, its template 2 wide and 4 tall scaled to the size given."""
     return place("WindZone", ident, x, y, overrides=[
         {"transform": {"scale": [round(width / 2.0, 3), round(height / 4.0, 3), 1]}}])
+
+
+def sinking_lid(name, hx, top, button, drop=1.2):
+    """A lid flush with the floor in the mouth of the hole at hx, a little narrower than the
+    mouth, that sinks drop (m) into the pit while the button is down, with whatever stands on
+    it, and rises again when it is released."""
+    obj = block(name, hx - 0.78, hx + 0.78, top - 0.4, top, "#C9445A", "#A8354A", tag="Untagged")
+    at = obj["transform"]["position"]
+    obj["components"] += [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "DoorController", "doorMovementType": "PositionChange",
+         "targetVector": [at[0], round(at[1] - drop, 3), at[2]],
+         "buttonController": {"ref": button, "component": "ButtonController"}}]
+    return obj
 
 
 # ---------------------------------------------------------------- regular levels
@@ -168,19 +182,30 @@ def F5():
 
 
 def F6():
-    """A dirt column walls off the hole under ground: the bomb set off in the middle of the
-    column clears the way, and right pulls take the puppet into the hole. Kicking the puppet
-    over the column with the bomb at its feet, as in F1, does not carry it: the column is too
-    tall and the blast clears it anyway."""
-    kids = floor_with_hole(1.2) + walls() + [
+    """The bomb as a catapult: a crate waits on a shelf high on the left with a dirt plate
+    behind it, the button stands on a tall step by the right wall, and a lid lies flush in the
+    mouth of the hole between them. A right pull walks the puppet off its ledge onto the lid,
+    where the hole's suction holds it; the bomb set off on the plate beside the crate throws it
+    over the hole against the far wall, it drops onto the button, and the lid sinks into the pit
+    with the puppet. Nearly anywhere on the plate left of the crate and level with it or above
+    will do. Another way: the bomb first, and the puppet, jostled on its ledge by the blast, is
+    pulled into the open pit. The crate is heavy, so that sideways balloons on it (even eight)
+    only drag it off the shelf's end, short of the step."""
+    kids = floor_with_hole(0.2) + walls() + [
+        block("Shelf", -INNER, -0.6, 0.0, 0.3, SAND, SAND_BAND, tag="Untagged"),
+        # A blast's push does not depend on the mass; a balloon's pull does.
+        held_in_plane(crate("Crate", "crate", -0.93, 0.6, mass=25.0)),
+        plate("DirtWall", -INNER, -0.5, 0.3, 1.5, z=0.7),
+        block("Ledge", -INNER, -0.7, -3.0, -2.0, MINT, MINT_BAND),
+        block("Step", 1.0, INNER, -3.0, -0.8, MINT, MINT_BAND),
+        place("Button", "button", 2.2, -0.8),
+        sinking_lid("Lid", 0.2, -3.0, "button"),
         block("Ceiling", -INNER, INNER, 1.6, 2.0, SAND, SAND_BAND, tag="Untagged"),
-        plate("Backing", -INNER, -0.6, -3.0, -1.0, z=0.7),
-        pane(-INNER, INNER, -3.0, 1.6)] + \
-        dirt_stack("dirt", 0.0, -3.0, 3) + [
-        gem("gem0", -0.6, -2.75), gem("gem1", 0.5, -2.75)]
-    regular("F6", "Under ground a dirt column walls off the hole: blast through it and pull the "
-            "puppet in.", [(-2.0, -3.0)], (1.2, -3.0), kids, gems=["gem0", "gem1"],
-            second="bomb", env="Dig", sucking=True)
+        pane(-INNER, INNER, -3.0, 1.6),
+        gem("gem0", -0.4, -1.6), gem("gem1", 0.35, -2.7)]
+    regular("F6", "The bomb throws the crate over the hole onto the button: the lid sinks with the "
+            "puppet on it.", [(-1.6, -2.0)], (0.2, -3.0), kids, obstacles=["crate"],
+            gems=["gem0", "gem1"], second="bomb", sucking=True)
 
 
 def F7():

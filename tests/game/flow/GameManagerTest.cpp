@@ -252,7 +252,9 @@ TEST_F(GameFlow, ReplayTemplateIsKeptUntilAWin) {
     gm().SkipThisLevel();
     EXPECT_EQ(LevelName(), chosen);
     EXPECT_EQ(gm().randomLevel, index);
+    // The draw may be a two-puppet level, which ends when both are in.
     gm().PlayerTouchedTheEnd();
+    if (gm().currentLevel->isTwoPlayer) gm().PlayerTouchedTheEnd();
     EXPECT_FALSE(gm().isThereRandomLevel);
     gm().OpenLevel();
     EXPECT_TRUE(gm().isThereRandomLevel);  // a new draw

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VideoClip.h"
@@ -22,6 +23,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Ui_EndGame.h"
+#include "game/ui/Ui_Game.h"
 #include "game/ui/Ui_LevelEndMultiplier.h"
 #include "game/ui/Ui_LevelEndWheelValue.h"
 #include "services/common/Services.h"
@@ -191,6 +193,32 @@ TEST_F(Ui_EndGameTest, TheWheelSpinsTwoSecondsWithItsButtonLockedThenOffersTheMu
     EXPECT_EQ(GlobalGameManager::I->OnDouble, "1");
     EXPECT_EQ(end().section(), Ui_EndGame::Section::Second);
     EXPECT_EQ(Opened("level_win"), 0) << "the multiplier's way on opens no interstitial";
+}
+
+TEST_F(Ui_EndGameTest, TheTitleAndThePayoutStandClearOfTheLevelLabelThatComesBack) {
+    Open();
+    // Played past the top bar's time, so the label had gone and the win brings it back.
+    StartLevelAt(3);
+    Seconds(Ui_Game::TopBarSeconds + 0.5);
+    ASSERT_FALSE(Shown("Game/TopBar/Level"));
+    gm().GoldCollectedThisLevel = 40;
+    gm().EndLevel();
+    Seconds(Ui_EndGame::ShowDelaySeconds + 1.2);
+
+    const auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
+               b.yMin() < a.yMax();
+    };
+    Engine::Rect title, gems, label, bar;
+    ASSERT_TRUE(Engine::Ui::ScreenRect(Find("EndGame/FirstSection/Title"), title));
+    ASSERT_TRUE(Engine::Ui::ScreenRect(Find("EndGame/FirstSection/Gold"), gems));
+    ASSERT_TRUE(Engine::Ui::ScreenRect(Find("Game/TopBar/Level"), label));
+    ASSERT_TRUE(Engine::Ui::ScreenRect(Find("Game/TopBar/BonusBar"), bar));
+    ASSERT_GT(label.height, 0) << "the label is on show behind the screen";
+    ASSERT_GT(gems.height, 0);
+    EXPECT_FALSE(overlap(title, label));
+    EXPECT_FALSE(overlap(title, bar));
+    EXPECT_FALSE(overlap(gems, label));
 }
 
 TEST_F(Ui_EndGameTest, WheelResultsFollowTheTopmostMarker) {
