@@ -194,6 +194,13 @@ bool Measure(const Shot& shot, bool passes, const std::string& screenshot, Figur
     out.drawCalls = Renderer::stats().drawCalls;
     out.stats = Renderer::stats();
     out.allocsPerFrame = allocs / TimedFrames;
+    // The frame after the timed ones, before the pass timing's: the same moment of the game in
+    // every look.
+    if (!screenshot.empty()) {
+        World::RunFrame(Time::FrameTicks);
+        if (!Renderer::WriteScreenshot(screenshot, error)) return false;
+        Window::Swap();
+    }
     if (passes) {
         // Afterwards, so the waits of the pass timing change none of the figures above.
         Renderer::SetPassTiming(true);
@@ -210,11 +217,6 @@ bool Measure(const Shot& shot, bool passes, const std::string& screenshot, Figur
                            &out.passes.outline, &out.passes.transparent, &out.passes.sprites,
                            &out.passes.overlay, &out.passes.present};
         for (int k = 0; k < 8; ++k) *into[k] = Median(each[k]);
-    }
-    if (!screenshot.empty()) {
-        World::RunFrame(Time::FrameTicks);
-        if (!Renderer::WriteScreenshot(screenshot, error)) return false;
-        Window::Swap();
     }
     return true;
 }

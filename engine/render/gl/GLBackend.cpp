@@ -568,6 +568,7 @@ struct GLBackend::Impl {
         SetColor(p["uColor"], mat.color);
         SetVec3(p["uAlbedo"], Linear(mat.color));
         glUniform3f(p["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
+        SetVec3(p["uEmissionLinear"], Linear(mat.emission));
         glUniform1f(p["uSmoothness"], mat.smoothness);
         glUniform1i(p["uUnlit"], mat.unlit ? 1 : 0);
         glUniform1i(p["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);

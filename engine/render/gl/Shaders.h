@@ -46,6 +46,8 @@ uniform float uSmoothness;
 #define IS_UNLIT (UNLIT != 0)
 #define RECEIVES (SHADOWED != 0)
 #define TAPS SHADOW_TAPS
+uniform vec3 uEmissionLinear;  // uEmission made linear once per draw
+#define EMISSION uEmissionLinear
 #else
 uniform int uHasTexture;
 uniform int uUnlit;
@@ -56,6 +58,7 @@ uniform int uShadowTaps;
 #define IS_UNLIT (uUnlit != 0)
 #define RECEIVES (uShadows != 0 && uReceiveShadows != 0)
 #define TAPS uShadowTaps
+#define EMISSION ToLinear(uEmission)
 #endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -110,7 +113,7 @@ void main() {
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * 0.18;
     vec3 color = albedo * (ambient * (1.0 + rim) + uLightColor * diffuse * shade) + uLightColor * spec * shade;
-    color += ToLinear(uEmission);
+    color += EMISSION;
     // A gentle shoulder keeps bright colours saturated instead of clipping to white.
     color = color / (1.0 + 0.12 * color);
     fragColor = vec4(ToSrgb(color), base.a);

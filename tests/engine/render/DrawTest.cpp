@@ -118,6 +118,8 @@ protected:
         sun->AddComponent<Light>()->shadows = true;
         MakeMesh("Floor", MeshShape::Box, {0, -2.1f, 2}, {20, 0.2f, 20}, {0.8f, 0.8f, 0.8f, 1});
         MakeMesh("Above", MeshShape::Box, {-2, 6, -2}, {1.5f, 0.5f, 1.5f}, {0.9f, 0.3f, 0.3f, 1});
+        MakeMesh("Glowing", MeshShape::Sphere, {-1, -1.2f, 1}, {1, 1, 1}, {0.4f, 0.2f, 0.6f, 1})
+            ->material.emission = {0.25f, 0.19f, 0.5f, 1};
         MakeMesh("FarOff", MeshShape::Sphere, {30, 0, 0}, {2, 2, 2}, {0.3f, 0.9f, 0.3f, 1});
         MakeMesh("Unlit", MeshShape::Sphere, {-3, -1, 3}, {1, 1, 1}, {1, 0.8f, 0, 1}, true);
         MakeMesh("NoShadow", MeshShape::RoundedBox, {2, -1.5f, 4}, {1, 1, 1}, {0.3f, 0.5f, 0.9f, 1})
@@ -145,9 +147,8 @@ TEST_F(DrawTest, ShortcutsDrawTheFrameOfTheFormerWay) {
             return pixels;
         });
     EXPECT_EQ(shadowed, 1) << "no shadow of the caster above the view";
-    // The one far off is left out of the map; the floor and the caster above are drawn into it.
-    EXPECT_GE(stats.shadowCasters, 2);
-    EXPECT_LT(stats.shadowCasters, 6);
+    // The one far off is left out of the map; the caster above the view is drawn into it.
+    EXPECT_EQ(stats.shadowCasters, 6) << "every caster but the one far off";
 }
 
 TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
