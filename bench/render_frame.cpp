@@ -235,8 +235,10 @@ bool WithoutChange(const std::string& name, const RenderQuality& shipped, Render
         q.litVariants = false;
     else if (name == "full-rounded-boxes")
         q.roundedBoxDetail = false;
+    else if (name == "one-ui-program")
+        q.uiFillVariants = false;
     else if (name == "before")
-        q.cullShadowCasters = q.litVariants = q.roundedBoxDetail = false;
+        q.cullShadowCasters = q.litVariants = q.roundedBoxDetail = q.uiFillVariants = false;
     else
         return false;
     if (out) *out = q;
@@ -266,8 +268,8 @@ int Usage() {
         "  --reference  what the shipped look is measured against: the former, richer\n"
         "            look drawn the former way (default), the shipped look resolved\n"
         "            through a copy, or the shipped look without one change:\n"
-        "            every-caster, one-lit-program, full-rounded-boxes; or without all\n"
-        "            three: before\n"
+        "            every-caster, one-lit-program, full-rounded-boxes,\n"
+        "            one-ui-program; or without all of them: before\n"
         "  --screenshot DIR  also writes each frame of both as a PNG into DIR\n");
     return 2;
 }

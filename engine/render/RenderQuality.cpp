@@ -51,6 +51,7 @@ RenderQuality RenderQuality::Reference() {
     q.cullShadowCasters = false;
     q.litVariants = false;
     q.roundedBoxDetail = false;
+    q.uiFillVariants = false;
     return q;
 }
 
@@ -63,7 +64,8 @@ std::string RenderQuality::Describe() const {
            (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
            (cullShadowCasters ? ", casters in view" : ", every caster") +
            (litVariants ? ", lit variants" : ", one lit program") +
-           (roundedBoxDetail || !levelOfDetail ? "" : ", rounded boxes in full");
+           (roundedBoxDetail || !levelOfDetail ? "" : ", rounded boxes in full") +
+           (uiFillVariants ? ", UI fill variants" : ", one UI program");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

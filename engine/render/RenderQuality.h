@@ -31,6 +31,9 @@ struct RenderQuality {
     /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
     /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
     bool litVariants = true;
+    /// The UI's quads drawn with a program for their fill (shape, glyph, sprite) instead of
+    /// one that chooses per pixel; the pixels are the same.
+    bool uiFillVariants = true;
     /// With levelOfDetail, rounded boxes too (off: only the round shapes, the former way).
     bool roundedBoxDetail = true;
 
