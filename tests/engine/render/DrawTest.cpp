@@ -21,6 +21,10 @@
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace Engine::Testing {
@@ -84,6 +88,7 @@ RenderStats ExpectEveryShortcutDrawsTheSameFrame(
         {"every caster drawn into the shadow map",
          [](RenderQuality& q) { q.cullShadowCasters = false; }},
         {"one lit program for every mesh", [](RenderQuality& q) { q.litVariants = false; }},
+        {"one UI program for every fill", [](RenderQuality& q) { q.uiFillVariants = false; }},
     };
     const RenderQuality shipped = RenderQuality::Current();
     Window::Close();
@@ -126,6 +131,25 @@ protected:
             ->receiveShadows = false;
         MakeMesh("Glass", MeshShape::Sphere, {0.5f, -1, 0}, {1, 1, 1}, {0.5f, 0.9f, 1, 0.5f})
             ->material.transparent = true;
+        // Over it a UI of each fill: a panel with a soft shadow, a label, a panel over both.
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto rect = [&](const char* name, Vector2 size, Vector2 pos) {
+            GameObject* go = GameObject::Create(name);
+            go->transform()->SetParent(canvas->transform(), false);
+            auto* rt = go->AddComponent<RectTransform>();
+            rt->SetAnchorsAndSize({0.5f, 0.5f}, size);
+            rt->SetAnchoredPosition(pos);
+            return go;
+        };
+        Image* panel = rect("Panel", {700, 300}, {0, 500})->AddComponent<Image>();
+        panel->color = {1, 1, 1, 0.8f};
+        panel->shadowColor = {0, 0, 0, 0.3f};
+        Text* label = rect("Label", {700, 200}, {0, 500})->AddComponent<Text>();
+        label->text = "Upfloat 关卡 8";
+        label->fontSize = 90;
+        label->color = {0.1f, 0.1f, 0.1f, 1};
+        rect("Over", {200, 400}, {200, 450})->AddComponent<Image>()->color = {1, 0.7f, 0.1f, 0.6f};
     }
 };
 
