@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -16,6 +19,11 @@ namespace {
 bool HasDisplay() {
     auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+std::string SceneName(int buildIndex) {
+    for (const Engine::SceneInfo& info : Engine::SceneManager::BuildList())
+        if (info.index == buildIndex) return info.name;
+    return std::to_string(buildIndex);
 }
 bool DriverChosen() { return std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER"); }
 }  // namespace
@@ -80,6 +88,9 @@ int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double carry = 0;  // real seconds not yet turned into ticks
+    // The scene whose first frame is on screen, told in the trace once it has been swapped in: a
+    // start is only over for the player when the menu shows, not when its scene has loaded.
+    int shownScene = -1;
     for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
         if (!Window::PumpEvents() || quitRequested()) break;
         Uint64 now = SDL_GetPerformanceCounter();
@@ -95,8 +106,14 @@ int RunWindowLoop(const Options& opt, long maxFrames, const std::function<bool()
         carry -= static_cast<double>(ticks) / Time::TicksPerSecond;
         // A stall (a dragged window, a debugger) must not be replayed as one giant step.
         if (ticks > 2 * Time::MaxCatchUpTicks) ticks = 2 * Time::MaxCatchUpTicks;
+        const int drawnScene = SceneManager::activeSceneIndex();
         World::RunFrame(ticks);
         Window::Swap();
+        if (drawnScene != shownScene) {
+            shownScene = drawnScene;
+            if (Trace::Enabled())
+                Log::Info("scene '" + SceneName(drawnScene) + "': first frame on screen");
+        }
         // The game's target frame rate caps the loop where vsync does not (the boot sets 60).
         if (Screen::targetFrameRate > 0) {
             const double budget = 1.0 / Screen::targetFrameRate;

@@ -8,8 +8,16 @@
 // resident memory of a windowed run of play (level L1 from its start with its solution, then the
 // level-end screen) against a window over an empty scene: what the game itself holds.
 //
+// Headless, the start ends with the first trace record of the menu's first frame. In a window it
+// ends when that frame has been swapped in (the game says so in its trace): the first draw of
+// each state is where the driver compiles its shaders, and the player waits for it. Windowed
+// starts run with Mesa's on-disk shader cache in a folder of the bench's own, warm (filled by an
+// earlier start, as on every start of a phone after the first) and cold (emptied before each
+// start, as on the first start after an install), in turns with the floor: bench_gl_floor, an
+// SDL window and GL context that draws one frame with one trivial program, none of the game in it.
+//
 // bench_boot_to_menu [benchmark flags] [--cold-rounds=N] [--play-seconds=S] [--cold-only]
-//                    [--app=PATH]   (another build of the game, to compare)
+//                    [--app=PATH ...]   (other builds of the game: each is started in turns)
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
@@ -142,16 +150,23 @@ void ShowChildLog() {
     while (std::getline(in, line)) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
-bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child) {
-    std::vector<std::string> argv = {"stdbuf", "-oL", gApp};
+/// Where Mesa keeps its shader cache for a child ("": the user's own cache, whatever it holds).
+std::string gShaderCache;
+
+bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child,
+           const std::string& program = gApp) {
+    std::vector<std::string> argv = {"stdbuf", "-oL", program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
+            std::strncmp(*e, "MESA_SHADER_CACHE_DIR=", 22) != 0)
+            env.emplace_back(*e);
     if (windowed) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    if (!gShaderCache.empty()) env.emplace_back("MESA_SHADER_CACHE_DIR=" + gShaderCache);
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -176,15 +191,18 @@ bool Spawn(const std::vector<std::string>& args, bool windowed, Child& child) {
 }
 
 /// Reads the child's trace until the first record of the frame after the game scene finished
-/// loading: the frame the menu's components start in, the first one the menu answers a tap in.
-/// False when the pipe closes first.
-bool ReadUntilMenu(const Child& child) {
+/// loading: the frame the menu's components start in, the first one the menu answers a tap in
+/// (its time goes to `menuFrame`). With `shown`, reads on until the game tells that frame is on
+/// screen. False when the pipe closes first.
+bool ReadUntilMenu(const Child& child, Clock::time_point& menuFrame, bool shown) {
     std::string pending;
     char chunk[4096];
     long gameFrame = -1;
+    bool begun = false;
     for (;;) {
         const ssize_t n = read(child.out, chunk, sizeof chunk);
         if (n <= 0) return false;
+        const auto now = Clock::now();
         pending.append(chunk, static_cast<size_t>(n));
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
@@ -193,7 +211,14 @@ bool ReadUntilMenu(const Child& child) {
             pending.erase(0, end + 1);
             if (!record.is_object() || !record.contains("frame")) continue;  // a plain log line
             const long frame = record.value("frame", -1L);
-            if (gameFrame >= 0 && frame > gameFrame) return true;
+            if (!begun && gameFrame >= 0 && frame > gameFrame) {
+                begun = true;
+                menuFrame = now;
+                if (!shown) return true;
+            }
+            if (begun && record.value("kind", "") == "log" &&
+                record.value("text", "") == "scene 'game': first frame on screen")
+                return true;
             if (record.value("kind", "") == "scene" && record.value("name", "") == "game")
                 gameFrame = frame;
         }
@@ -254,19 +279,50 @@ bool PrepareCold(ColdSetup& setup, std::string& error) {
     return true;
 }
 
-/// Milliseconds from exec to the menu's frame, or a negative number when it never came.
-double BootMs(const ColdSetup& setup, bool windowed, const std::string& dataDir) {
+double MsSince(Clock::time_point t0, Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - t0).count();
+}
+
+/// Milliseconds from exec to the menu's frame (in a window: to that frame on screen; the start
+/// of the frame goes to `frameBegins`), or a negative number when it never came.
+double BootMs(const ColdSetup& setup, bool windowed, const std::string& dataDir,
+              double* frameBegins = nullptr) {
     std::vector<std::string> args = {"--data-dir", dataDir, "--services", setup.services,
                                      "--trace",    "-",     "--seconds",  "30"};
     if (!windowed) args.insert(args.begin(), "--headless");
     Child child;
     const auto t0 = Clock::now();
     if (!Spawn(args, windowed, child)) return -1;
-    const bool menu = ReadUntilMenu(child);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    Clock::time_point begins;
+    const bool menu = ReadUntilMenu(child, begins, windowed);
+    const double ms = MsSince(t0, Clock::now());
     kill(child.pid, SIGKILL);
     Reap(child);
+    if (frameBegins) *frameBegins = menu ? MsSince(t0, begins) : -1;
     return menu ? ms : -1;
+}
+
+/// Milliseconds from exec to bench_gl_floor's frame on screen, or negative when it failed.
+double FloorMs() {
+    Child child;
+    const auto t0 = Clock::now();
+    if (!Spawn({}, true, child, UPFLOAT_GL_FLOOR)) return -1;
+    std::string text;
+    char chunk[256];
+    ssize_t n;
+    while (text.find("frame\n") == std::string::npos &&
+           (n = read(child.out, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(n));
+    const double ms = MsSince(t0, Clock::now());
+    const bool drawn = text.find("frame\n") != std::string::npos;
+    return Reap(child) >= 0 && drawn ? ms : -1;
+}
+
+/// The shader cache folder for a warm start (kept) or a cold one (emptied first).
+void UseShaderCache(const ColdSetup& setup, bool warm) {
+    gShaderCache =
+        (fs::path(setup.root) / (warm ? "shader-cache-warm" : "shader-cache-cold")).string();
+    if (!warm) fs::remove_all(gShaderCache);
 }
 
 /// Peak resident MB of a windowed run with `args`, or negative when it failed.
@@ -279,56 +335,119 @@ double PeakRssMb(std::vector<std::string> args) {
     return Reap(child);
 }
 
-int ColdStart(int rounds, double playSeconds) {
+/// One build's figures over the rounds.
+struct Figures {
+    std::string app;
+    std::vector<double> headless, warm, warmBegins, cold, coldBegins, play, empty;
+};
+
+/// One round of starts of `f.app`: headless, windowed with the shader cache warm and cold.
+void StartRound(const ColdSetup& setup, const std::string& data, Figures& f) {
+    gApp = f.app;
+    double begins = 0;
+    gShaderCache.clear();
+    f.headless.push_back(BootMs(setup, false, data));
+    UseShaderCache(setup, true);
+    f.warm.push_back(BootMs(setup, true, data, &begins));
+    f.warmBegins.push_back(begins);
+    UseShaderCache(setup, false);
+    f.cold.push_back(BootMs(setup, true, data, &begins));
+    f.coldBegins.push_back(begins);
+}
+
+bool AllRan(const std::vector<double>& v) {
+    return !v.empty() && *std::min_element(v.begin(), v.end()) >= 0;
+}
+
+int ColdStart(int rounds, double playSeconds, const std::vector<std::string>& apps) {
     ColdSetup setup;
     std::string error;
     if (!PrepareCold(setup, error)) {
         std::fprintf(stderr, "boot_to_menu: %s\n", error.c_str());
         return 1;
     }
-    // A returning player's start: the first run writes the save records.
+    // A returning player's start: the first run writes the save records. The warm cache is
+    // filled by a start of each build's own first.
     const std::string data = (fs::path(setup.root) / "data").string();
-    if (BootMs(setup, false, data) < 0) {
-        std::fprintf(stderr, "boot_to_menu: %s never reached the menu:\n", gApp.c_str());
-        ShowChildLog();
-        return 1;
+    std::vector<Figures> builds;
+    for (const std::string& app : apps) {
+        gApp = app;
+        gShaderCache.clear();
+        const bool headless = BootMs(setup, false, data) >= 0;
+        UseShaderCache(setup, true);
+        if (!headless || BootMs(setup, true, data) < 0) {
+            std::fprintf(stderr, "boot_to_menu: %s never reached the menu:\n", app.c_str());
+            ShowChildLog();
+            return 1;
+        }
+        builds.emplace_back().app = app;
     }
-    std::vector<double> headless, windowed;
+    std::vector<double> floorWarm, floorCold;
     for (int i = 0; i < rounds; ++i) {
-        headless.push_back(BootMs(setup, false, data));
-        windowed.push_back(BootMs(setup, true, data));
+        for (Figures& f : builds) StartRound(setup, data, f);
+        UseShaderCache(setup, true);
+        floorWarm.push_back(FloorMs());
+        UseShaderCache(setup, false);
+        floorCold.push_back(FloorMs());
     }
-    if (*std::min_element(windowed.begin(), windowed.end()) < 0) {
-        std::fprintf(stderr, "boot_to_menu: the windowed game never reached the menu:\n");
+    for (const Figures& f : builds)
+        for (const auto* v : {&f.headless, &f.warm, &f.cold})
+            if (!AllRan(*v)) {
+                std::fprintf(stderr, "boot_to_menu: a start of %s never drew its first frame:\n",
+                             f.app.c_str());
+                ShowChildLog();
+                return 1;
+            }
+    if (!AllRan(floorWarm) || !AllRan(floorCold)) {
+        std::fprintf(stderr, "boot_to_menu: the floor never drew:\n");
         ShowChildLog();
         return 1;
     }
-    std::printf("boot_ms headless %.0f\nboot_ms windowed %.0f (median of %d cold starts each)\n",
-                Median(headless), Median(windowed), rounds);
+    std::printf("floor_ms windowed %.0f, shader cache warm; %.0f cold (bench_gl_floor)\n",
+                Median(floorWarm), Median(floorCold));
+    for (const Figures& f : builds) {
+        if (builds.size() > 1) std::printf("%s:\n", f.app.c_str());
+        std::printf("boot_ms headless %.0f (to the menu's first frame)\n", Median(f.headless));
+        std::printf(
+            "boot_ms windowed %.0f, shader cache warm (to the menu's frame on screen; the "
+            "frame begins at %.0f)\n",
+            Median(f.warm), Median(f.warmBegins));
+        std::printf("boot_ms windowed_cold_cache %.0f (the frame begins at %.0f)\n", Median(f.cold),
+                    Median(f.coldBegins));
+    }
+    std::printf("(medians of %d starts each, in turns)\n", rounds);
     std::fflush(stdout);
 
+    UseShaderCache(setup, true);
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%g", playSeconds);
     const std::string seconds = secondsText;
     const std::string solution =
         (fs::path(UPFLOAT_SOURCE_ASSETS) / "solutions" / "Levels" / "L1.json").string();
-    std::vector<double> play, empty;
-    for (int i = 0; i < std::max(1, rounds / 2); ++i) {
-        play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
-                                  "Levels/L1", "--script", solution, "--seconds", seconds}));
-        empty.push_back(
-            PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
-                       setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
+    for (int i = 0; i < std::max(1, rounds / 2); ++i)
+        for (Figures& f : builds) {
+            gApp = f.app;
+            f.play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
+                                        "Levels/L1", "--script", solution, "--seconds", seconds}));
+            f.empty.push_back(
+                PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
+                           setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
+        }
+    bool ok = true;
+    for (const Figures& f : builds) {
+        const double p = Median(f.play), e = Median(f.empty);
+        if (!AllRan(f.play) || !AllRan(f.empty)) {
+            std::fprintf(stderr, "boot_to_menu: a windowed run of %s failed:\n", f.app.c_str());
+            ShowChildLog();
+            ok = false;
+        }
+        if (builds.size() > 1) std::printf("%s:\n", f.app.c_str());
+        std::printf(
+            "peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
+            seconds.c_str(), e, p - e);
     }
-    const double p = Median(play), e = Median(empty);
-    if (p < 0 || e < 0) {
-        std::fprintf(stderr, "boot_to_menu: a windowed run failed:\n");
-        ShowChildLog();
-    }
-    std::printf("peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
-                seconds.c_str(), e, p - e);
     fs::remove_all(setup.root);
-    return p > 0 && e > 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -338,6 +457,7 @@ int main(int argc, char** argv) {
     int rounds = 5;
     double playSeconds = 60;
     bool coldOnly = false;
+    std::vector<std::string> apps;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--cold-rounds=", 0) == 0)
@@ -347,7 +467,7 @@ int main(int argc, char** argv) {
         else if (a == "--cold-only")
             coldOnly = true;
         else if (a.rfind("--app=", 0) == 0)
-            gApp = a.substr(6);
+            apps.push_back(a.substr(6));
         else {
             std::fprintf(stderr, "boot_to_menu: unknown argument %s\n", a.c_str());
             return 2;
@@ -355,5 +475,6 @@ int main(int argc, char** argv) {
     }
     if (!coldOnly) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return ColdStart(rounds, playSeconds);
+    if (apps.empty()) apps.push_back(UPFLOAT_APP);
+    return ColdStart(rounds, playSeconds, apps);
 }

@@ -1,14 +1,21 @@
 // Each level's solution replayed headless from the level's start to its win, the way the game
 // runs it: game seconds per wall second (realtime_factor) against raw Bullet stepping the same
-// level's bodies, joints and substeps for as many steps (physics_bound_factor, the ceiling), and
-// the heap allocations of the steady frames while balloons are alive; physics_share is the part
-// of the game's frame time spent in its physics stages (the steps and the reports they send).
-// Frames that make, pop or destroy a balloon are left out, as are the frame after one is made (its
-// body joins the physics world at the next step) and the frames of a finger on the screen (the aim
-// of the next one).
+// bodies, joints and forces (physics_bound_factor, the ceiling), and the heap allocations of the
+// steady frames while balloons are alive; physics_share is the part of the game's frame time
+// spent in its physics stages (the steps and the reports they send).
 //
-// Run from anywhere: bench_level_replay [level names...] (all levels without). Each level is
-// replayed five times and its fastest round kept, so a busy machine disturbs the figures less.
+// The reference is mirrored from the game's world before each of its steps (bodies and joints
+// added and removed as there, each body's pose, velocities, activation and gathered forces copied
+// in), so it steps what the game steps, balloons and pulls included; only its step is timed.
+// realtime_ratio is the copy's time per step over the game's frame time per step.
+//
+// Frames that make, pop or destroy a balloon are left out of the allocation count, as are the
+// frame after one is made (its body joins the physics world at the next step) and the frames of a
+// finger on the screen (the aim of the next one).
+//
+// Run from anywhere: bench_level_replay [--alloc-sites] [level names...] (all levels without).
+// Each level is replayed five times. --alloc-sites prints the call stack of each allocation in a
+// steady frame (pipe it through c++filt).
 #include "bench/support/AllocCounter.h"
 #include "bench/support/LevelRun.h"
 #include "bench/support/RawBulletWorld.h"
@@ -17,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,34 +51,100 @@ struct Round {
     bool won = false;
     long frames = 0;         ///< from the level's start to its win
     double gameSeconds = 0;  ///< scaled game time of those frames
-    double wallSeconds = 0;
-    double rawWallSeconds = 0;  ///< raw Bullet stepping the level's bodies rawSteps steps
-    long rawSteps = 0;
+    double wallSeconds = 0;  ///< of the game's frames, the mirror's work left out
     long steps = 0;
+    double rawSeconds = 0;  ///< of the plain Bullet copy's steps alone
+    long rawSteps = 0;
+    double manifolds = 0, rawManifolds = 0;  ///< per step
     long steadyFrames = 0, steadyAllocs = 0, maxSteadyAllocs = 0;
     double physicsSeconds = 0;  ///< of the physics stages (the steps and their reports)
+    double solverSeconds = 0;   ///< of the game's Bullet steps, from their first substep on
 };
-
-/// The physics stages' time within the game's frames, from hooks around them.
-Clock::time_point gPhysicsStart;
-double gPhysicsSeconds = 0;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// rawSteps > 0 times the ceiling: that many steps of the plain Bullet copy, taken at the level's
-// first step and stepped at once, while every shape it borrows from the game's world is alive (a
-// level may destroy bodies later: a grenade's lid, a popped balloon). The game's wall time is
-// that of its frames alone.
-bool Replay(const std::string& name, const std::string& scriptPath, long rawSteps, Round& out,
+/// The reference: a plain Bullet world mirrored from the game's at the start of each of its
+/// steps, where the game's forces for the step are gathered (Bullet's pre-tick of the first
+/// substep), and stepped once the game's step is done. The mirroring and the copy's step run
+/// inside the game's frame: their time and allocations are taken out of the game's figures.
+struct Reference {
+    btDiscreteDynamicsWorld* from = nullptr;  ///< the game's world it mirrors
+    std::unique_ptr<Bench::RawBulletWorld> raw;
+    bool stepBegun = false, mirrored = false;
+    double seconds = 0;  ///< of the copy's steps
+    long steps = 0;
+    long manifolds = 0, rawManifolds = 0;  ///< summed over the steps: both do the same work
+    double excluded = 0;  ///< of the mirror's work and the copy's steps, within the frames
+    Clock::time_point solverStart;
+    bool solverTimed = false;
+    double solverSeconds = 0;  ///< of the game's Bullet steps from their first substep on
+    long allocs = 0;           ///< made by that work
+    std::string fault;
+};
+Reference* gReference = nullptr;
+
+/// The physics stages' time within the game's frames, from hooks around them.
+Clock::time_point gPhysicsStart;
+double gPhysicsSeconds = 0;
+
+void PreTick(btDynamicsWorld*, btScalar) {
+    Reference* r = gReference;
+    if (!r || !r->stepBegun || !r->raw) return;
+    r->stepBegun = false;
+    const auto t0 = Clock::now();
+    const long a0 = Bench::Allocations();
+    const bool tracing = Bench::TracingAllocations();
+    Bench::TraceAllocations(false);
+    r->raw->Mirror(*r->from);
+    Bench::TraceAllocations(tracing);
+    r->mirrored = true;
+    r->allocs += Bench::Allocations() - a0;
+    const double spent = Seconds(t0);
+    r->excluded += spent;
+    r->solverStart = Clock::now();
+    r->solverTimed = true;
+    gPhysicsSeconds -= spent;
+}
+
+void AfterGameStep() {
+    Reference* r = gReference;
+    if (!r) return;
+    const auto t0 = Clock::now();
+    const long a0 = Bench::Allocations();
+    const bool tracing = Bench::TracingAllocations();
+    Bench::TraceAllocations(false);
+    btDiscreteDynamicsWorld* w = PhysicsDetail::PhysicsWorld::I().world();
+    if (w && w != r->from) {
+        // The game's world came (or came anew): copy it from its next step on.
+        r->raw.reset();
+        r->from = w;
+        r->raw = std::make_unique<Bench::RawBulletWorld>(*w, btVector3(0, Physics::gravity().y, 0));
+        w->setInternalTickCallback(&PreTick, w->getWorldUserInfo(), true);
+    } else if (r->mirrored) {
+        r->mirrored = false;
+        const auto s0 = Clock::now();
+        r->raw->Step();
+        r->seconds += Seconds(s0);
+        ++r->steps;
+        r->manifolds += w->getDispatcher()->getNumManifolds();
+        r->rawManifolds += r->raw->world.getDispatcher()->getNumManifolds();
+    }
+    Bench::TraceAllocations(tracing);
+    r->allocs += Bench::Allocations() - a0;
+    r->excluded += Seconds(t0);
+}
+
+bool Replay(const std::string& name, const std::string& scriptPath, Round& out,
             std::string& error) {
     Script script;
     if (!script.LoadFile(scriptPath, error)) return false;
     Bench::LevelRun level;
     if (!level.Start(name, &script, error)) return false;
-    // The ceiling: the level's bodies as they stand at its first step, in a plain Bullet world.
-    bool rawTaken = false;
+    // Declared after the level: the copy borrows the game's shapes and goes first.
+    Reference reference;
+    gReference = &reference;
     const long budget = static_cast<long>((script.lastActionSeconds() + 2.0) * 60.0 + 0.5);
     const double gameStart = Time::time;
     const int64_t stepTicks = Time::FixedTicks;
@@ -80,23 +154,18 @@ bool Replay(const std::string& name, const std::string& scriptPath, long rawStep
         const size_t balloons = BalloonManager::I ? BalloonManager::I->aliveBalloons.size() : 0;
         const size_t objects = World::ObjectCount();
         const long before = Bench::Allocations();
+        const double excludedBefore = reference.excluded;
+        const long referenceAllocs = reference.allocs;
         // Only the game's frame counts: this loop's own bookkeeping (object counts) stays out.
         const auto f0 = Clock::now();
         gPhysicsSeconds = 0;
+        Bench::ClearAllocationSites();
         World::RunFrame(Time::FrameTicks);
-        out.wallSeconds += Seconds(f0);
+        const double excluded = reference.excluded - excludedBefore;
+        out.wallSeconds += Seconds(f0) - excluded;
         out.physicsSeconds += gPhysicsSeconds;
-        const long made = Bench::Allocations() - before;
+        const long made = Bench::Allocations() - before - (reference.allocs - referenceAllocs);
         ++out.frames;
-        if (rawSteps > 0 && !rawTaken && PhysicsDetail::PhysicsWorld::I().world()) {
-            rawTaken = true;
-            Bench::RawBulletWorld raw(*PhysicsDetail::PhysicsWorld::I().world(),
-                                      btVector3(0, Physics::gravity().y, 0));
-            const auto r0 = Clock::now();
-            for (long i = 0; i < rawSteps; ++i) raw.Step();
-            out.rawWallSeconds = Seconds(r0);
-            out.rawSteps = rawSteps;
-        }
         const size_t after = BalloonManager::I ? BalloonManager::I->aliveBalloons.size() : 0;
         const bool finger =
             Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
@@ -105,13 +174,30 @@ bool Replay(const std::string& name, const std::string& scriptPath, long rawStep
             ++out.steadyFrames;
             out.steadyAllocs += made;
             out.maxSteadyAllocs = std::max(out.maxSteadyAllocs, made);
+            if (made > 0 && Bench::TracingAllocations()) Bench::PrintAllocationSites();
         }
         settled = unchanged;
     }
+    gReference = nullptr;
     out.gameSeconds = Time::time - gameStart;
     out.won = GameManager::I->currentGamePhase == GamePhase::End;
     out.steps = (Time::unscaledTicks - ticksStart) / stepTicks;
+    out.rawSeconds = reference.seconds;
+    out.rawSteps = reference.steps;
+    out.solverSeconds = reference.solverSeconds;
+    if (reference.steps > 0) {
+        out.manifolds = static_cast<double>(reference.manifolds) / reference.steps;
+        out.rawManifolds = static_cast<double>(reference.rawManifolds) / reference.steps;
+    }
+    if (reference.raw && reference.raw->skippedJoints)
+        std::fprintf(stderr, "level_replay: %s: %d joints not copied\n", name.c_str(),
+                     reference.raw->skippedJoints);
     return true;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -119,6 +205,17 @@ bool Replay(const std::string& name, const std::string& scriptPath, long rawStep
 int main(int argc, char** argv) {
     Log::SetQuiet(true);
     Assets::SetRoot(UPFLOAT_SOURCE_ASSETS);
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--alloc-sites")
+            Bench::TraceAllocations(true);
+        else if (arg.starts_with("--")) {
+            std::fprintf(stderr, "level_replay: unknown option %s\n", arg.c_str());
+            return 2;
+        } else
+            only.push_back(arg);
+    }
     const std::string dir = (fs::temp_directory_path() / "upfloat-bench-replay").string();
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -128,9 +225,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     World::AddHook(
-        Stage::PhysicsSimulate, [] { gPhysicsStart = Clock::now(); }, -1000000);
+        Stage::PhysicsSimulate,
+        [] {
+            gPhysicsStart = Clock::now();
+            if (gReference) gReference->stepBegun = true;
+        },
+        -1000000);
+    World::AddHook(
+        Stage::PhysicsSimulate,
+        [] {
+            if (!gReference || !gReference->solverTimed) return;
+            gReference->solverTimed = false;
+            gReference->solverSeconds += Seconds(gReference->solverStart);
+        },
+        1000000);
     World::AddHook(
         Stage::PhysicsReport, [] { gPhysicsSeconds += Seconds(gPhysicsStart); }, 1000000);
+    World::AddHook(Stage::PhysicsReport, AfterGameStep, 2000000);
     const std::vector<std::string> solutions = Bench::CatalogueSolutions(UPFLOAT_SOURCE_ASSETS);
     double totalGame = 0, totalWall = 0, totalPhysics = 0, totalRawWall = 0, totalRawGame = 0;
     long steadyFrames = 0, steadyAllocs = 0, maxAllocs = 0;
@@ -139,47 +250,58 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const std::string& path : solutions) {
         const std::string name = fs::path(path).stem().string();
-        if (argc > 1 && std::find(argv + 1, argv + argc, name) == argv + argc) continue;
-        // Round 0 only learns how many steps the level takes to its win; the later rounds also
-        // time the plain Bullet copy for as many steps.
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        // Each round's game and copy ran side by side: the ratio is the median of the rounds';
+        // the factors are each the fastest round's.
         Round best;
         double bestRaw = 0;
         long rawSteps = 0;
+        std::vector<double> ratios;
         for (int round = 0; round < kRounds; ++round) {
             Round r;
-            if (!Replay(name, path, rawSteps, r, error)) {
+            if (!Replay(name, path, r, error)) {
                 std::fprintf(stderr, "level_replay: %s: %s\n", name.c_str(), error.c_str());
                 return 1;
             }
-            if (round == 0) rawSteps = std::max(1L, r.steps);
-            if (r.rawSteps > 0 && (bestRaw == 0 || r.rawWallSeconds < bestRaw))
-                bestRaw = r.rawWallSeconds;
+            if (r.rawSteps > 0 && r.steps > 0)
+                ratios.push_back((r.rawSeconds / static_cast<double>(r.rawSteps)) /
+                                 (r.wallSeconds / static_cast<double>(r.steps)));
+            if (r.rawSteps > 0 && (bestRaw == 0 || r.rawSeconds / static_cast<double>(r.rawSteps) <
+                                                       bestRaw / static_cast<double>(rawSteps))) {
+                bestRaw = r.rawSeconds;
+                rawSteps = r.rawSteps;
+            }
             if (round == 0 || r.wallSeconds < best.wallSeconds) best = r;
         }
-        best.rawWallSeconds = bestRaw;
-        best.rawSteps = rawSteps;
         if (!best.won) ++failures;
         const double x = best.gameSeconds / best.wallSeconds;
-        const double rawGame = static_cast<double>(best.rawSteps) * 0.02;
-        const double y = rawGame / best.rawWallSeconds;
+        const double rawGame = static_cast<double>(rawSteps) * 0.02;
+        const double y = bestRaw > 0 ? rawGame / bestRaw : 0;
+        const double ratio = Median(ratios);
         std::printf(
             "%-4s %s in %.2f s of play: realtime_factor %.0f physics_bound_factor %.0f "
             "realtime_ratio %.3f physics_share %.2f "
-            "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons)\n",
-            name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, x / y,
+            "allocs_per_frame %.2f (max %ld over %ld steady frames with balloons; manifolds per "
+            "step %.1f/%.1f; its Bullet step and write-back %.2f of the frame, %.2f times the copy's)\n",
+            name.c_str(), best.won ? "won" : "NOT WON", best.gameSeconds, x, y, ratio,
             best.physicsSeconds / best.wallSeconds,
             best.steadyFrames ? static_cast<double>(best.steadyAllocs) / best.steadyFrames : 0.0,
-            best.maxSteadyAllocs, best.steadyFrames);
+            best.maxSteadyAllocs, best.steadyFrames, best.manifolds, best.rawManifolds,
+            best.solverSeconds / best.wallSeconds,
+            best.rawSteps ? (best.solverSeconds / static_cast<double>(best.rawSteps)) /
+                                (best.rawSeconds / static_cast<double>(best.rawSteps))
+                          : 0.0);
+        std::fflush(stdout);
         totalGame += best.gameSeconds;
         totalWall += best.wallSeconds;
         totalPhysics += best.physicsSeconds;
         totalRawGame += rawGame;
-        totalRawWall += best.rawWallSeconds;
+        totalRawWall += bestRaw;
         steadyFrames += best.steadyFrames;
         steadyAllocs += best.steadyAllocs;
         maxAllocs = std::max(maxAllocs, best.maxSteadyAllocs);
-        if (x / y < slowestRatio) {
-            slowestRatio = x / y;
+        if (ratio < slowestRatio) {
+            slowestRatio = ratio;
             slowest = name;
         }
     }

@@ -11,6 +11,7 @@
 // (no game frame around it) against a raw Bullet copy; the worst level's ratio is the figure.
 //
 // bench_physics_step [benchmark flags] [level names...]: the names ("L1 C7") limit the levels.
+// Pin it to one core for steady figures: taskset -c 3 bench_physics_step ...
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
@@ -179,15 +180,24 @@ double Median(std::vector<double> v) {
 
 /// Both worlds stepped in turns of `steps` steps, so both see the same machine: the medians of
 /// the rounds' seconds per step and of their ratios (a busy moment of the machine hits one round,
-/// not the figure).
+/// not the figure). An untimed turn of each warms the caches first, and the turns alternate which
+/// world goes first, so neither always finds the caches as the other left them.
 struct Interleaved {
     double ours = 0, raw = 0, ratio = 0;
 };
 Interleaved TimeInterleaved(int rounds, int steps) {
+    auto rawStep = [] { gRaw->Step(); };
+    TimeSteps(OurStep, steps);
+    TimeSteps(rawStep, steps);
     std::vector<double> ours, raw, ratio;
     for (int round = 0; round < rounds; ++round) {
-        ours.push_back(TimeSteps(OurStep, steps));
-        raw.push_back(TimeSteps([] { gRaw->Step(); }, steps));
+        if (round % 2 == 0) {
+            ours.push_back(TimeSteps(OurStep, steps));
+            raw.push_back(TimeSteps(rawStep, steps));
+        } else {
+            raw.push_back(TimeSteps(rawStep, steps));
+            ours.push_back(TimeSteps(OurStep, steps));
+        }
         ratio.push_back(ours.back() / raw.back());
     }
     return {Median(ours), Median(raw), Median(ratio)};
@@ -203,13 +213,6 @@ void PullHeads(float rise) {
     }
 }
 
-int DynamicBodies(const Bench::RawBulletWorld& w) {
-    int n = 0;
-    for (const auto& o : w.objects)
-        if (const btRigidBody* rb = btRigidBody::upcast(o.get()); rb && rb->getInvMass() > 0) ++n;
-    return n;
-}
-
 struct LevelFigure {
     std::string name;
     Interleaved time;
@@ -221,8 +224,8 @@ struct LevelFigure {
 
 /// Steps before the level's step is timed: the characters have dropped onto their start.
 constexpr int kLevelSettle = 100;
-constexpr int kLevelRounds = 15;
-constexpr int kLevelRoundSteps = 100;
+constexpr int kLevelRounds = 41;
+constexpr int kLevelRoundSteps = 50;
 
 bool MeasureLevel(const std::string& name, LevelFigure& out, std::string& error) {
     Bench::LevelRun level;
@@ -236,8 +239,8 @@ bool MeasureLevel(const std::string& name, LevelFigure& out, std::string& error)
     PullHeads(1.5f);
     gRaw = std::make_unique<RawWorld>(btVector3(0, Physics::gravity().y, 0));
     out.name = name;
-    out.bodies = DynamicBodies(*gRaw);
-    out.joints = static_cast<int>(gRaw->joints.size());
+    out.bodies = gRaw->DynamicBodies();
+    out.joints = gRaw->Joints();
     out.heads = static_cast<int>(std::count_if(gPulls.begin(), gPulls.end(),
                                                [](const Pull& p) { return p.copy != nullptr; }));
     for (int i = 0; i < kLevelSettle; ++i) OurStep(), gRaw->Step();
@@ -259,7 +262,7 @@ void Synthetic(int& argc, char** argv) {
     BuildScene();
     gPulls = {{gHead, nullptr, kPullTarget}};
     gRaw = std::make_unique<RawWorld>(btVector3(0, -9.81f, 0));
-    std::printf("bodies %d, joints %zu, substeps %d\n", DynamicBodies(*gRaw), gRaw->joints.size(),
+    std::printf("bodies %d, joints %d, substeps %d\n", gRaw->DynamicBodies(), gRaw->Joints(),
                 gRaw->substeps);
 
     benchmark::RegisterBenchmark("EngineStep", BM_EngineStep);
@@ -273,7 +276,7 @@ void Synthetic(int& argc, char** argv) {
     gPulls = {{gHead, nullptr, kPullTarget}};
     gRaw = std::make_unique<RawWorld>(btVector3(0, -9.81f, 0));
     for (int i = 0; i < kSettle; ++i) OurStep(), gRaw->Step();
-    const Interleaved t = TimeInterleaved(20, 250);
+    const Interleaved t = TimeInterleaved(41, 120);
     // Both worlds should be in the same state for the ratio to mean anything.
     std::printf("awake bodies: engine %d, raw %d; contact manifolds: engine %d, raw %d\n",
                 Bench::RawBulletWorld::AwakeBodies(*PhysicsWorld::I().world()),

@@ -70,13 +70,22 @@ AudioClip* AudioClip::Create(std::string name, std::vector<int16_t> samples, int
 
 AudioClip* AudioClip::LoadFile(const std::string& path, std::string& error) {
     if (auto it = Loaded().find(path); it != Loaded().end()) return it->second.get();
+    // In one piece, not a byte at a time through the stream's iterator: the game reads every
+    // sound it has while it starts.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!regular || !in) {
         error = "sound '" + path + "': cannot be opened";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    const uintmax_t length = std::filesystem::file_size(path, ec);
+    std::vector<uint8_t> bytes(ec ? 0 : static_cast<size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
+        error = "sound '" + path + "': cannot be read";
+        return nullptr;
+    }
     std::unique_ptr<AudioClip> clip =
         ParseWav(bytes, std::filesystem::path(path).stem().string(), path, error);
     if (!clip) return nullptr;

@@ -28,10 +28,12 @@ void Component::Invoke(const std::string& method, float seconds) {
         Log::Error("Invoke: no handler '" + method + "' without argument on '" + name() + "'");
         return;
     }
-    auto call = h->call;
-    World::AddTimedCall(this, [this, call] {
+    // The handler itself, not a copy of its function: registered types stay as they are while
+    // the program runs, and a call this small needs no storage of its own (a gem's counter
+    // starts one in play).
+    World::AddTimedCall(this, [this, h] {
         std::string error;
-        call(this, nullptr, error);
+        h->call(this, nullptr, error);
     }, seconds, -1.0f, method);
 }
 

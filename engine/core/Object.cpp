@@ -46,6 +46,10 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(t.entries.size());
         t.entries.emplace_back();
+        // The free list grows with the table, so a destruction (a gem's effect, a balloon in
+        // play) never allocates to note its slot.
+        if (t.freeSlots.capacity() < t.entries.capacity())
+            t.freeSlots.reserve(t.entries.capacity());
     }
     auto& e = t.entries[slot_];
     e.ptr = this;

@@ -50,6 +50,14 @@ struct PendingDestroy {
 };
 
 struct WorldState {
+    /// Room for the timed calls a scene keeps going (a counter's animation, delayed effects), so
+    /// one started in play allocates nothing.
+    static constexpr size_t TimedCallCapacity = 64;
+    WorldState() {
+        timed.reserve(TimedCallCapacity);
+        dueScratch.reserve(TimedCallCapacity);
+    }
+
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
     /// For each walk, the components in creation order less those whose class leaves its

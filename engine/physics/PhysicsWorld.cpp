@@ -29,6 +29,8 @@ constexpr float kStep = 0.02f;
 /// this close and lasts while Bullet keeps any point of the pair.
 constexpr float kCollisionEnterDistance = 0.001f;
 constexpr size_t kNewContactCapacity = 1024;
+constexpr size_t kPairCapacity = 512;
+constexpr size_t kPieceCapacity = 64;
 constexpr float kSleepLinear = 0.1f;   ///< m/s
 constexpr float kSleepAngular = 0.1f;  ///< rad/s
 
@@ -76,9 +78,9 @@ bool Moves(const btCollisionObject* o) {
 /// tower's floor pieces sit in every level). Such a pair keeps the manifold it has.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-    if (pair.m_algorithm &&
-        PhysicsWorld::I().PairAtRest(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject),
-                                     static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    if (pair.m_algorithm && PhysicsWorld::I().PairAtRest(
+                                static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                                static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
         return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -241,6 +243,12 @@ void PhysicsWorld::EnsureWorld() {
     world_->setInternalTickCallback(&AfterSubstep, this, false);
     gContactAddedCallback = &ContactAdded;
     gCompoundChildShapePairCallback = &ChildPairAllowed;
+    // Room for a busy level's pairs, so a step that meets more of them than any before (a gem
+    // taken, a balloon's pairs) does not allocate.
+    for (auto* list : {&current_, &touching_, &entered_, &exited_}) list->reserve(kPairCapacity);
+    triggerPairs_.reserve(kPairCapacity);
+    pieces0_.reserve(kPieceCapacity);
+    pieces1_.reserve(kPieceCapacity);
 }
 
 // ---- registration -----------------------------------------------------------------------------
@@ -661,17 +669,24 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RebuildStructure() {
-    // Owners: the nearest registered body on the collider's object or an ancestor.
+    // Owners: the nearest registered body on the collider's object or an ancestor, the body
+    // being its object's first. A sorted table of the bodies' transforms answers each ancestor
+    // without a search through its components.
+    bodyByTransform_.clear();
+    for (Rigidbody* rb : bodies_)
+        if (rb->gameObject()->GetComponent<Rigidbody>() == rb)
+            bodyByTransform_.push_back({rb->transform(), rb});
+    std::sort(bodyByTransform_.begin(), bodyByTransform_.end());
+    auto bodyOn = [this](const Transform* t) -> Rigidbody* {
+        auto it = std::lower_bound(bodyByTransform_.begin(), bodyByTransform_.end(),
+                                   std::pair<const Transform*, Rigidbody*>{t, nullptr});
+        return it != bodyByTransform_.end() && it->first == t ? it->second : nullptr;
+    };
     for (Collider* c : colliders_) {
         ColliderState& cs = *c->state_;
         Rigidbody* owner = nullptr;
-        for (Transform* t = c->transform(); t; t = t->parent()) {
-            Rigidbody* r = t->gameObject()->GetComponent<Rigidbody>();
-            if (r && r->state_->registered) {
-                owner = r;
-                break;
-            }
-        }
+        for (Transform* t = c->transform(); t; t = t->parent())
+            if ((owner = bodyOn(t))) break;
         const bool attachedTrigger = owner && c->isTrigger;
         if (!cs.shape || cs.dirty || owner != cs.body || attachedTrigger != cs.attachedTrigger ||
             !cs.own != !(!owner || attachedTrigger)) {
@@ -917,6 +932,12 @@ void PhysicsWorld::Sync(bool forStep) {
     for (Joint* j : joints_)
         if (!j->state_->constraint) BuildJoint(j);
     shapeGraveyard_.clear();
+    if (forStep) {
+        spinCaps_.clear();
+        for (Rigidbody* rb : bodies_)
+            if (btRigidBody* body = rb->state_->rb.get(); body && !rb->isKinematic)
+                spinCaps_.push_back({body, std::max(rb->maxAngularVelocity, 0.0f)});
+    }
     if (!forStep && aabbsStale_) {
         world_->updateAabbs();
         aabbsStale_ = false;
@@ -993,11 +1014,11 @@ bool PhysicsWorld::PairAtRest(const btCollisionObject* o0, const btCollisionObje
 
 void PhysicsWorld::ClampSpins() {
     ++substep_;
-    for (Rigidbody* rb : bodies_) {
-        btRigidBody* body = rb->state_->rb.get();
-        if (!body || rb->isKinematic || !body->isActive()) continue;
+    for (const SpinCap& cap : spinCaps_) {
+        btRigidBody* body = cap.body;
+        if (!body->isActive()) continue;
         const btVector3 w = body->getAngularVelocity();
-        const btScalar limit = std::max(rb->maxAngularVelocity, 0.0f);
+        const btScalar limit = cap.limit;
         if (w.length2() > limit * limit) body->setAngularVelocity(w * (limit / w.length()));
     }
 }

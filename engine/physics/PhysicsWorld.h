@@ -161,6 +161,15 @@ private:
     uint64_t step_ = 1;  ///< the step that runs next (or now)
     int substep_ = 0;    ///< of the step running now
     std::vector<std::unique_ptr<btCollisionShape>> shapeGraveyard_;
+    /// The dynamic bodies of the step running now and their spin caps, gathered by the step's
+    /// sync: nothing changes them between the substeps.
+    struct SpinCap {
+        btRigidBody* body;
+        float limit;
+    };
+    std::vector<SpinCap> spinCaps_;
+    /// Registered bodies by their transform, for finding each collider's owner.
+    std::vector<std::pair<const Transform*, Rigidbody*>> bodyByTransform_;
 
     struct Touch {
         InstanceId a, b;  ///< a < b

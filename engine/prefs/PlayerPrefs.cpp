@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -51,8 +50,11 @@ struct PrefsState {
     std::string lazyFailedDir;  // a lazy open already failed here; do not retry every call
     Statements st;
     std::map<std::string, Value> values;
-    std::vector<std::string> changed;  // keys to commit, in the order first changed
-    std::set<std::string> changedSet;
+    // Keys to commit, in the order first changed: the first `changedCount` slots. The slots stay
+    // when a save empties the list, so the next change writes its key into kept storage: a save
+    // in play (a gem taken) allocates nothing. Few keys change between saves; a scan finds them.
+    std::vector<std::string> changed;
+    size_t changedCount = 0;
     bool clearAll = false;
 };
 PrefsState& P() {
@@ -100,7 +102,13 @@ bool Ensure() {
 
 void MarkChanged(const std::string& key) {
     PrefsState& p = P();
-    if (p.changedSet.insert(key).second) p.changed.push_back(key);
+    for (size_t k = 0; k < p.changedCount; ++k)
+        if (p.changed[k] == key) return;
+    if (p.changedCount < p.changed.size())
+        p.changed[p.changedCount].assign(key);
+    else
+        p.changed.push_back(key);
+    ++p.changedCount;
 }
 
 const Value* Find(const std::string& key, Kind kind) {
@@ -112,6 +120,33 @@ const Value* Find(const std::string& key, Kind kind) {
 void Set(const std::string& key, Value v) {
     Ensure();
     P().values[key] = std::move(v);
+    MarkChanged(key);
+}
+
+/// Storage for a string of `size` bytes with room to grow: the game rewrites its records in place
+/// as play adds to them (a gem's digit), and a rewrite that fits allocates nothing.
+size_t RoomFor(size_t size) {
+    return size + size / 2 + 64;
+}
+
+/// A string set over a stored one is written into that one's storage, which keeps its room.
+void SetStringValue(const std::string& key, const std::string& value) {
+    Ensure();
+    auto& values = P().values;
+    auto it = values.find(key);
+    if (it == values.end()) {
+        Value v;
+        v.kind = Kind::String;
+        v.s.reserve(RoomFor(value.size()));
+        v.s.assign(value);
+        values.emplace(key, std::move(v));
+    } else {
+        Value& v = it->second;
+        v.kind = Kind::String;
+        v.i = 0;
+        v.f = 0;
+        v.s.assign(value);
+    }
     MarkChanged(key);
 }
 
@@ -255,7 +290,8 @@ OpenResult OpenDb(const std::string& dbPath, sqlite3*& db, Statements& st,
         } else if (kind == static_cast<int>(Kind::String) &&
                    (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
             v.kind = Kind::String;
-            v.s = stored;
+            v.s.reserve(RoomFor(size));
+            v.s.assign(stored);
         } else {
             Log::Warning("PlayerPrefs: key '" + key + "' in " + dbPath + " is of kind " +
                          std::to_string(kind) + " holding " +
@@ -370,8 +406,7 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
     p.lockFd = fd;
     p.dir = dataDir;
     p.values = std::move(values);
-    p.changed.clear();
-    p.changedSet.clear();
+    p.changedCount = 0;
     p.clearAll = false;
     return true;
 }
@@ -385,8 +420,7 @@ void PlayerPrefs::Close() {
     p.lockFd = -1;
     p.dir.clear();
     p.values.clear();
-    p.changed.clear();
-    p.changedSet.clear();
+    p.changedCount = 0;
     p.clearAll = false;
 }
 
@@ -429,10 +463,7 @@ bool PlayerPrefs::GetStored(const std::string& key, std::string& bytes, bool& is
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Value v;
-    v.kind = Kind::String;
-    v.s = value;
-    Set(key, std::move(v));
+    SetStringValue(key, value);
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
@@ -486,11 +517,11 @@ bool PlayerPrefs::Save(std::string& error) {
         return false;
     }
     PrefsState& p = P();
-    if (p.changed.empty() && !p.clearAll) return true;
+    if (p.changedCount == 0 && !p.clearAll) return true;
     Statements& st = p.st;
     if (!Run(p.db, st.begin, error)) return false;
     bool ok = !p.clearAll || Run(p.db, st.removeAll, error);
-    for (size_t k = 0; ok && k < p.changed.size(); ++k) {
+    for (size_t k = 0; ok && k < p.changedCount; ++k) {
         const std::string& key = p.changed[k];
         auto it = p.values.find(key);
         sqlite3_stmt* s = it == p.values.end() ? st.remove : st.upsert;
@@ -521,11 +552,12 @@ bool PlayerPrefs::Save(std::string& error) {
         Run(p.db, st.rollback, ignored);
         return false;
     }
-    std::vector<std::string> keys;
-    keys.swap(p.changed);
-    p.changedSet.clear();
+    const size_t committed = p.changedCount;
+    p.changedCount = 0;
     p.clearAll = false;
     if (Trace::Enabled()) {
+        const std::vector<std::string> keys(
+            p.changed.begin(), p.changed.begin() + static_cast<std::ptrdiff_t>(committed));
         Trace::Emit("save", {{"keys", keys}});
         // A killed process must not leave a committed save untraced in a buffer: whoever reads
         // the trace may trust every save record in it.

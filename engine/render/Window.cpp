@@ -140,7 +140,9 @@ bool Window::Open(const WindowDesc& desc, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Everything is drawn into the renderer's own framebuffer, which has its depth; the
+        // window's only receives the finished frame, so a depth buffer there is memory for nothing.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, desc.width, desc.height, flags);
         if (!s.window) {

@@ -231,6 +231,14 @@ std::string Write(const R& record) {
     return out;
 }
 
+/// The same text into `out`, replacing what it held; its storage is reused, so a record written
+/// again and again (a save in play) allocates nothing once the buffer has grown to it.
+template <class R>
+void WriteInto(std::string& out, const R& record) {
+    out.clear();
+    detail::WriteValue(out, record);
+}
+
 /// Parses a stored text into `doc`. Numbers beyond float range become infinities, so only their
 /// member fails to read; a key that appears twice is reported in `issues` (the last one counts);
 /// nesting deeper than JsonText::kMaxDepth is refused. False with `error` when the text is not

@@ -47,6 +47,10 @@ void SoundManager::Awake() {
     musicAudio = musicRoot->AddComponent<Engine::AudioSource>();
     musicAudio->loop = true;
     effectRoot = MakeChild(gameObject(), "EffectRoot");
+    effectAudios.reserve(SpareEffectSources);
+    spareEffects_.reserve(SpareEffectSources);
+    for (size_t i = 0; i < SpareEffectSources; ++i)
+        spareEffects_.push_back(effectRoot->AddComponent<Engine::AudioSource>());
 }
 
 void SoundManager::OnDestroy() {
@@ -72,7 +76,12 @@ void SoundManager::Play(Enums::SoundId id, bool isLoop, std::function<void()> ca
                 break;
             }
         if (!source) {
-            source = effectRoot->AddComponent<Engine::AudioSource>();
+            // The pool grows by a spare made at wake while there is one.
+            while (!source && !spareEffects_.empty()) {
+                source = spareEffects_.back().Get();  // null if something destroyed it
+                spareEffects_.pop_back();
+            }
+            if (!source) source = effectRoot->AddComponent<Engine::AudioSource>();
             // A source made after the volume changed plays at the volume too.
             source->volume = volume();
             effectAudios.push_back(source);

@@ -32,6 +32,9 @@ public:
 
     /// Seconds of each half of the music cross-fade.
     static constexpr float FadeSeconds = 0.5f;
+    /// Effect sources made idle when the manager wakes, which the pool takes before it makes
+    /// new ones: a sound started in play (a gem taken) then allocates nothing.
+    static constexpr size_t SpareEffectSources = 8;
 
     /// The sound table (scene content): the first entry of an id is the one played.
     std::vector<SoundInfo> soundInfos;
@@ -39,7 +42,7 @@ public:
     /// The music channel (on "MusicRoot"); always looping.
     Engine::Ref<Engine::AudioSource> musicAudio;
     Engine::Ref<Engine::GameObject> effectRoot;
-    /// The effect pool (on "EffectRoot"), in the order the sources were made.
+    /// The effect pool (on "EffectRoot"), in the order the sources joined it.
     std::vector<Engine::Ref<Engine::AudioSource>> effectAudios;
     /// The last music cross-fade.
     Engine::Sequence sq;
@@ -71,6 +74,8 @@ private:
     void PlayMusic();
 
     Enums::SoundId musicId_ = Enums::SoundId::SoundBGM;
+    /// Made at wake, not yet in the pool; the last is taken first.
+    std::vector<Engine::Ref<Engine::AudioSource>> spareEffects_;
 };
 
 }  // namespace Quillmoor

@@ -10,6 +10,10 @@ std::string MergeTowerSave::ToJson() const {
     return Engine::RecordJson::Write(*this);
 }
 
+void MergeTowerSave::WriteJson(std::string& out) const {
+    Engine::RecordJson::WriteInto(out, *this);
+}
+
 MergeTowerSave MergeTowerSave::FromJson(const std::string& text,
                                         std::vector<std::string>& repairs) {
     MergeTowerSave m = StoredRecord::Read<MergeTowerSave>(text, repairs);

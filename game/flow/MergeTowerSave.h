@@ -34,6 +34,8 @@ struct MergeTowerSave {
     }
 
     std::string ToJson() const;
+    /// The same text into `out`, whose storage is reused.
+    void WriteJson(std::string& out) const;
     /// Reads a stored text, as PlayerProgress::FromJson does.
     static MergeTowerSave FromJson(const std::string& text, std::vector<std::string>& repairs);
 

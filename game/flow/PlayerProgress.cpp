@@ -7,6 +7,10 @@ std::string PlayerProgress::ToJson() const {
     return Engine::RecordJson::Write(*this);
 }
 
+void PlayerProgress::WriteJson(std::string& out) const {
+    Engine::RecordJson::WriteInto(out, *this);
+}
+
 PlayerProgress PlayerProgress::FromJson(const std::string& text,
                                         std::vector<std::string>& repairs) {
     PlayerProgress p = StoredRecord::Read<PlayerProgress>(text, repairs);

@@ -35,6 +35,8 @@ struct PlayerProgress {
 
     /// The stored text: compact JSON, members in field order.
     std::string ToJson() const;
+    /// The same text into `out`, whose storage is reused.
+    void WriteJson(std::string& out) const;
     /// Reads a stored text. Members that read well are kept, the rest keep their defaults and
     /// arrays are padded or cut to their lengths; `repairs` lists what was wrong (empty when the
     /// text was read as it is).

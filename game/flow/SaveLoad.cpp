@@ -1,5 +1,7 @@
 #include "game/flow/SaveLoad.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
@@ -23,16 +25,24 @@ void SaveLoad::Update() {
 }
 
 void SaveLoad::SaveToJson() {
-    PlayerProgress toStore = playerProgress;
-    LevelChoice::KeepStoredProgress(toStore);
-    PlayerPrefs::SetString(playerSaveName, toStore.ToJson());
-    PlayerPrefs::SetString(mergeContentSaveName, mergeTowerSave.ToJson());
+    toStore_ = playerProgress;
+    LevelChoice::KeepStoredProgress(toStore_);
+    toStore_.WriteJson(text_);
+    PlayerPrefs::SetString(playerSaveName, text_);
+    mergeTowerSave.WriteJson(text_);
+    PlayerPrefs::SetString(mergeContentSaveName, text_);
     PlayerPrefs::Save();
 }
 
 void SaveLoad::LoadFromJson() {
     if (LoadRecord(playerSaveName, playerProgress)) PlayerPrefs::Save();
     if (LoadRecord(mergeContentSaveName, mergeTowerSave)) PlayerPrefs::Save();
+    // Room for the records as play makes them grow.
+    toStore_ = playerProgress;
+    playerProgress.WriteJson(text_);
+    const size_t size = text_.size();
+    mergeTowerSave.WriteJson(text_);
+    text_.reserve(2 * std::max(size, text_.size()) + 256);
 }
 
 template <class Record>

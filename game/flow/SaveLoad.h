@@ -33,4 +33,7 @@ private:
 
     const std::string playerSaveName = "PlayerSaveV10";
     const std::string mergeContentSaveName = "MergeContentv1";
+    // Kept between saves, sized at load: a save in play (a gem taken) writes into them.
+    PlayerProgress toStore_;
+    std::string text_;
 };

@@ -9,6 +9,9 @@
 #include "game/flow/GameManager.h"
 
 void Obstacle_WindZone::OnEnable() {
+    // Room for the characters' parts, so a part blown in during play allocates nothing.
+    partsInRange.reserve(PartsCapacity);
+    pushing_.reserve(PartsCapacity);
     Subscribe();
 }
 

@@ -18,6 +18,8 @@ class Obstacle_WindZone : public Engine::Component {
 public:
     /// Force on each body inside (N, continuous).
     static constexpr float WindForce = 25.0f;
+    /// Bodies the lists hold room for from the start (a few characters' parts).
+    static constexpr size_t PartsCapacity = 32;
 
     Engine::Ref<Engine::Transform> endObj;    ///< head of the wind arrow
     Engine::Ref<Engine::Transform> startObj;  ///< tail of the wind arrow

@@ -1,9 +1,12 @@
 #include "engine/render/text/Font.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -14,7 +17,14 @@
 namespace Engine {
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // The file mapped, not read: a face that covers Chinese is megabytes, of which a game's
+    // labels touch a few pages (the tables and the outlines of the glyphs they use), and only
+    // touched pages take memory.
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    ~Impl() {
+        if (bytes) munmap(const_cast<unsigned char*>(bytes), size);
+    }
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;  // font units
     float Scale(float pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, pixelSize); }
@@ -36,24 +46,29 @@ Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        error = "font '" + path + "': cannot be read";
+        return nullptr;
+    }
+    if (st.st_size < 12) {
+        close(fd);
+        error = "font '" + path + "': not a TrueType font or collection";
+        return nullptr;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);  // the mapping keeps the file
+    if (mapped == MAP_FAILED) {
         error = "font '" + path + "': cannot be read";
         return nullptr;
     }
     std::unique_ptr<Font> f(new Font());
-    const std::streamoff size = in.tellg();
-    f->impl_->data.resize(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(f->impl_->data.data()), size)) {
-        error = "font '" + path + "': cannot be read";
-        return nullptr;
-    }
-    if (f->impl_->data.size() < 12) {
-        error = "font '" + path + "': not a TrueType font or collection";
-        return nullptr;
-    }
-    const unsigned char* bytes = f->impl_->data.data();
+    f->impl_->bytes = static_cast<const unsigned char*>(mapped);
+    f->impl_->size = size;
+    const unsigned char* bytes = f->impl_->bytes;
     int count = stbtt_GetNumberOfFonts(bytes);
     if (count <= 0) {
         error = "font '" + path + "': not a TrueType font or collection";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +72,36 @@ TEST(CliTest, BadArgumentsExitTwoWithOneMessage) {
         EXPECT_EQ(RunCommand(Upfloat(c.args), out), 2) << c.args << ": " << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
+}
+
+TEST(CliTest, AWindowTellsTheTraceWhenEachScenesFirstFrameIsOnScreen) {
+    // The boot benchmark times a start to the menu's first frame on screen by this line.
+    const std::string dir = MakeTempDir("shown");
+    std::ifstream in(SourceAssets() + "/settings/services.json");
+    nlohmann::json services = nlohmann::json::parse(in, nullptr, false, true);
+    ASSERT_TRUE(services.contains("publishing"));
+    services["publishing"]["readyAfterSeconds"] = 0;  // the game scene follows the boot at once
+    std::ofstream(dir + "/services.json") << services.dump();
+    std::string out;
+    ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=offscreen " +
+                             Upfloat("--services " + dir + "/services.json --frames 6 --trace " +
+                                     dir + "/t.jsonl"),
+                         out),
+              0)
+        << out;
+    std::ifstream trace(dir + "/t.jsonl");
+    std::vector<std::string> seen;  // scene loads and first frames on screen, in order
+    std::string line;
+    while (std::getline(trace, line)) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.value("kind", "") == "scene") seen.push_back("load " + j.value("name", ""));
+        if (j.value("kind", "") == "log" &&
+            j.value("text", "").find("first frame") != std::string::npos)
+            seen.push_back(j.value("text", ""));
+    }
+    const std::vector<std::string> expected = {"load boot", "scene 'boot': first frame on screen",
+                                               "load game", "scene 'game': first frame on screen"};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -188,6 +188,7 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
         {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36),
          "truncated: no data chunk"},
         {"not a WAV", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAV file"},
+        {"empty", {}, "not a WAV file"},
         {"8-bit", eightBit, "only 16-bit samples"},
         {"float", float32, "only PCM"},
         {"half a frame", midFrame, "inside a sample frame"},
@@ -203,6 +204,11 @@ TEST_F(AudioTest, BrokenWavFilesAreRefusedWithAClearMessage) {
         EXPECT_EQ(AudioClip::LoadFile(path, error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    {
+        std::string error;
+        EXPECT_EQ(AudioClip::LoadFile(dir, error), nullptr);  // a folder
+        EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
     }
     const std::string path = dir + "/win.wav";
     std::ofstream(path, std::ios::binary)

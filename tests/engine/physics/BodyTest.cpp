@@ -55,6 +55,31 @@ TEST_F(BodyTest, ForceModesChangeVelocityByTheirRule) {
     }
 }
 
+TEST_F(BodyTest, TheSpinCapHoldsWithTheLimitOfEachStep) {
+    GameObject* go = Object("Spinner", {0, 5, 0});
+    Box(go);
+    Rigidbody* rb = Body(go, 1.0f, false);
+    rb->angularDrag = 0;
+    struct Case {
+        float limit;     ///< set just before the step
+        Vector3 spin;    ///< asked for before the step
+        float expected;  ///< rad/s after it
+    };
+    const Case cases[] = {
+        {7.0f, {0, 0, 50}, 7.0f},    // capped
+        {2.0f, {0, 0, 50}, 2.0f},    // a lower limit from the next step on
+        {20.0f, {0, 0, 12}, 12.0f},  // under a raised limit: left as it is
+        {0.0f, {3, 0, 0}, 0.0f},     // no spin at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        rb->maxAngularVelocity = c.limit;
+        rb->SetAngularVelocity(c.spin);
+        Steps(1);
+        EXPECT_NEAR(rb->angularVelocity().magnitude(), c.expected, 1e-3f);
+    }
+}
+
 TEST_F(BodyTest, OffCentreImpulseTurnsTheBody) {
     GameObject* go = Object("Body", {0, 5, 0});
     Box(go);  // a 1 m cube of 1 kg: inertia 1/6 about each axis

@@ -107,6 +107,28 @@ TEST_F(PrefsTest, ValuesOfEveryKindSurviveSaveAndReopen) {
     EXPECT_EQ(PlayerPrefs::GetString("chinese", "absent"), "absent");
 }
 
+TEST_F(PrefsTest, AStringRewrittenOverAStoredOneHoldsExactlyTheLastText) {
+    // A stored string is rewritten in its own storage; what is read and committed is the new
+    // text whole, longer or shorter than the one before.
+    PlayerPrefs::SetString("record", "{\"gem\":10}");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Reopen();
+    const std::string texts[] = {"{\"gem\":11}", std::string(3000, 'g'), "{}", "", "{\"gem\":9}"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        PlayerPrefs::SetString("record", text);
+        EXPECT_EQ(PlayerPrefs::GetString("record", "absent"), text);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::GetString("record", "absent"), text);
+    }
+    // A string set over a number takes the key's kind too.
+    PlayerPrefs::SetInt("record", 4);
+    PlayerPrefs::SetString("record", "four");
+    EXPECT_EQ(PlayerPrefs::GetInt("record", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("record"), "four");
+}
+
 TEST_F(PrefsTest, OnlySavedChangesReachTheFile) {
     PlayerPrefs::SetInt("gem", 10);
     PlayerPrefs::SetString("keep", "yes");

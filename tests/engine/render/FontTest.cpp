@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/text/Font.h"
+#include "tests/support/TestWorld.h"
 
 namespace Engine {
 namespace {
@@ -34,12 +37,55 @@ protected:
     std::unique_ptr<Font> font;
 };
 
-TEST_F(FontTest, MissingFileAndFaceAreClearErrors) {
+TEST_F(FontTest, FilesThatHoldNoFontAreClearErrors) {
+    namespace fs = std::filesystem;
+    const fs::path dir = Testing::MakeTempDir("font");
+    std::ofstream(dir / "empty.ttf");
+    std::ofstream(dir / "short.ttf") << "true";
+    std::ofstream(dir / "text.ttf") << std::string(64, 'x');
+    struct Case {
+        std::string path;
+        int face;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no-such-font.ttf", 0, "cannot be read"},
+        {dir.string(), 0, "cannot be read"},  // a folder
+        {(dir / "empty.ttf").string(), 0, "not a TrueType"},
+        {(dir / "short.ttf").string(), 0, "not a TrueType"},
+        {(dir / "text.ttf").string(), 0, "not a TrueType"},
+        {Font::DefaultPath(), 99, "face 99"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Font::Load(c.path, c.face, error)) << c.path;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(FontTest, AFontOutlivesItsFile) {
+    // The face is read from the file as glyphs are first asked for, long after the load.
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(Testing::MakeTempDir("font")) / "copy.ttc";
+    fs::copy_file(Font::DefaultPath(), copy);
     std::string error;
-    EXPECT_FALSE(Font::Load("no-such-font.ttf", 0, error));
-    EXPECT_NE(error.find("no-such-font.ttf"), std::string::npos);
-    EXPECT_FALSE(Font::Load(Font::DefaultPath(), 99, error));
-    EXPECT_NE(error.find("face 99"), std::string::npos) << error;
+    std::unique_ptr<Font> loaded = Font::Load(copy.string(), 0, error);
+    ASSERT_TRUE(loaded) << error;
+    fs::remove(copy);
+    const Glyph& mine = loaded->GetGlyph(U'关', 32);
+    const Glyph& theirs = font->GetGlyph(U'关', 32);
+    ASSERT_TRUE(mine.present);
+    ASSERT_EQ(mine.width, theirs.width);
+    ASSERT_EQ(mine.height, theirs.height);
+    for (int row = 0; row < mine.height; ++row)
+        for (int col = 0; col < mine.width; ++col) {
+            const auto at = [row, col](const Font& f, const Glyph& g) {
+                const FontAtlasPage& p = f.pages()[static_cast<size_t>(g.page)];
+                return p.pixels[static_cast<size_t>(g.atlasY + row) * p.width + g.atlasX + col];
+            };
+            ASSERT_EQ(at(*loaded, mine), at(*font, theirs)) << row << "," << col;
+        }
 }
 
 TEST_F(FontTest, GlyphsAreRasterisedIntoTheAtlasOnce) {

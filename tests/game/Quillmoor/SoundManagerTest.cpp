@@ -93,6 +93,26 @@ TEST_F(SoundManagerTest, QuickRepeatsGrowThePoolAndALaterRequestReusesTheFirstSo
     EXPECT_EQ(pool[3]->clip->name(), "click");
 }
 
+TEST_F(SoundManagerTest, ThePoolTakesTheSparesMadeAtWakeAndStillGrowsPastThem) {
+    // The spares are idle sources on the effect root; the pool takes them before it makes any.
+    auto sources = [this] {
+        return manager->effectRoot->GetComponents<Engine::AudioSource>().size();
+    };
+    ASSERT_EQ(sources(), SoundManager::SpareEffectSources);
+    const size_t overlapping = SoundManager::SpareEffectSources + 2;
+    manager->SetVolume(0.5f);
+    for (size_t i = 0; i < overlapping; ++i) manager->Play(SoundId::戳破道具球);
+    const auto& pool = manager->effectAudios;
+    ASSERT_EQ(pool.size(), overlapping);
+    EXPECT_EQ(sources(), overlapping);
+    for (const auto& s : pool) {
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_EQ(s->clip->name(), "pop");
+        EXPECT_FLOAT_EQ(s->volume, 0.5f);
+    }
+    EXPECT_EQ(Started(SoundId::戳破道具球), static_cast<int>(overlapping));
+}
+
 TEST_F(SoundManagerTest, TheFirstTrackFadesInAndTheLoadedTrackIsNotRestarted) {
     manager->Play(SoundId::SoundBGM);
     Seconds(0.3);

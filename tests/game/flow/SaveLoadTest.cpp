@@ -309,6 +309,37 @@ TEST_F(SaveLoadTest, SpendGemTakesOnlyWhatTheBalanceCovers) {
     }
 }
 
+TEST_F(SaveLoadTest, EverySaveStoresTheRecordsAsTheyStandThenWhetherTheyGrowOrShrink) {
+    // The texts are written through kept buffers, one shared by both records: a longer text
+    // must not be cut, nor a shorter one keep the tail of the one before.
+    Stored("PlayerSaveV10", NewProgressJson);
+    SaveLoad* s = MakeSaveLoad();
+    struct Case {
+        int gem, floor, puppets;
+        bool owned;
+    };
+    const Case cases[] = {
+        {7, 0, 0, false},
+        {2000000000, 123456, 99999999, true},
+        {3, 1, 2, false},
+        {-5, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gem);
+        s->playerProgress.gem = c.gem;
+        s->playerProgress.isOwnedThisStoreItem[7] = c.owned;
+        s->mergeTowerSave.CurrentFloor = c.floor;
+        s->mergeTowerSave.TowerPuppetsAmount.fill(c.puppets);
+        s->SaveToJson();
+        EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10"), s->playerProgress.ToJson());
+        EXPECT_EQ(PlayerPrefs::GetString("MergeContentv1"), s->mergeTowerSave.ToJson());
+    }
+    const std::string progress = s->playerProgress.ToJson(), merge = s->mergeTowerSave.ToJson();
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerSaveV10"), progress);
+    EXPECT_EQ(PlayerPrefs::GetString("MergeContentv1"), merge);
+}
+
 TEST_F(SaveLoadTest, GainGemSavesAndTheCounterCountsUpToTheBalance) {
     SaveLoad* s = MakeSaveLoad();
     UiManager* ui = Engine::GameObject::Create("Ui")->AddComponent<UiManager>();
