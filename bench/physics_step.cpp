@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/GameObject.h"
@@ -310,8 +312,9 @@ int main(int argc, char** argv) {
     // What is left of the command line after the benchmark's flags names the levels.
     std::vector<std::string> only(argv + 1, argv + argc);
     Log::SetQuiet(true);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "upfloat-bench-physics-step").string();
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("upfloat-bench-physics-step-" + std::to_string(getpid())))
+                                .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (!DataDir::Set(dir, error)) {
