@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/HierarchyVersion.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -19,7 +17,7 @@ Vector3 SafeInverseScale(Vector3 s) {
 }
 }  // namespace
 
-uint64_t HierarchyVersion() {
+uint64_t Transform::hierarchyVersion() {
     return hierarchyCounter;
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/HierarchyVersion.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -688,7 +687,6 @@ void PhysicsWorld::ReshapeStatics() {
 }
 
 void PhysicsWorld::RebuildStructure() {
-    rebuiltHierarchy_ = HierarchyVersion();
     // Owners: the nearest registered body on the collider's object or an ancestor, the body
     // being its object's first. A sorted table of the bodies' transforms answers each ancestor
     // without a search through its components.
@@ -754,6 +752,7 @@ void PhysicsWorld::RebuildStructure() {
         return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
     });
     structureDirty_ = false;
+    seenHierarchy_ = Transform::hierarchyVersion();
 }
 
 namespace {
@@ -892,8 +891,8 @@ void PhysicsWorld::Sync(bool forStep) {
                 structureDirty_ = true;
         }
     }
-    // A collider moved under another body since the owners were found needs the full walk.
-    if (HierarchyVersion() != rebuiltHierarchy_) structureDirty_ = true;
+    // A collider's body is the nearest one above it: a changed parent may give it another.
+    if (seenHierarchy_ != Transform::hierarchyVersion()) structureDirty_ = true;
     if (structureDirty_)
         RebuildStructure();
     else if (staticsReshaped_)

@@ -162,8 +162,8 @@ private:
     /// Only static colliders' shapes changed since the last sync (a tool button resized to
     /// the moving camera): the rest of the structure stands, and only they are placed anew.
     bool staticsReshaped_ = false;
-    uint64_t rebuiltHierarchy_ = 0;  ///< the reparenting count the owners were found at
-    int64_t seenRestarts_ = 0;       ///< the clock's restarts already begun afresh from
+    uint64_t seenHierarchy_ = 0;  ///< Transform::hierarchyVersion() at the last rebuild
+    int64_t seenRestarts_ = 0;    ///< the clock's restarts already begun afresh from
     bool aabbsStale_ = false;
     uint64_t step_ = 1;  ///< the step that runs next (or now)
     int substep_ = 0;    ///< of the step running now

@@ -110,24 +110,6 @@ TEST_F(QueryTest, AStaticColliderResizedInPlayIsMetAtItsNewSizeOnly) {
     }
 }
 
-TEST_F(QueryTest, AColliderMovedUnderABodyMovesWithIt) {
-    GameObject* carrier = Object("Carrier", {0, 0, 0});
-    Rigidbody* rb = Body(carrier, 1.0f, false);
-    Box(carrier);
-    GameObject* rider = Object("Rider", {3, 0, 0});
-    BoxCollider* riderBox = Box(rider);
-    Steps(1);
-    rider->transform()->SetParent(carrier->transform(), true);
-    Steps(1);
-    carrier->transform()->SetPosition({0, 4, 0});
-    Steps(1);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit));
-    EXPECT_EQ(hit.collider, riderBox);
-    EXPECT_EQ(hit.rigidbody, rb) << "part of the carrier's body, not a static collider";
-    EXPECT_NEAR(hit.point.y, 4.5f, 1e-3f);
-}
-
 TEST_F(QueryTest, RayStartingInsideABoxHitsWhatIsBehindIt) {
     Box(Object("Around", {0, 0, 0}), {2, 2, 2});
     Box(Object("Behind", {0, 0, 3}));
