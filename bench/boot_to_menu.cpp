@@ -68,8 +68,9 @@ void FreshWorld() {
 
 void BM_BootToMenu(benchmark::State& state) {
     Log::SetQuiet(true);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "upfloat-bench-boot").string();
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("upfloat-bench-boot-" + std::to_string(getpid())))
+                                .string();
     std::filesystem::create_directories(dir);
     std::string error;
     DataDir::Set(dir, error);
@@ -251,7 +252,10 @@ struct ColdSetup {
 };
 
 bool PrepareCold(ColdSetup& setup, std::string& error) {
-    setup.root = (fs::temp_directory_path() / "upfloat-bench-cold").string();
+    // A folder of this run's own: another run of the bench on the machine would lock its data
+    // dirs and empty it when it ends.
+    setup.root =
+        (fs::temp_directory_path() / ("upfloat-bench-cold-" + std::to_string(getpid()))).string();
     fs::remove_all(setup.root);
     fs::create_directories(setup.root);
     const fs::path assets = UPFLOAT_SOURCE_ASSETS;

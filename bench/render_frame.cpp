@@ -167,7 +167,8 @@ double Median(std::vector<double>& v) {
     return v[v.size() / 2];
 }
 
-bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
+bool Measure(const Shot& shot, bool passes, const std::string& screenshot, Figure& out,
+             std::string& error) {
     if (!shot.build(error)) return false;
     for (int i = 0; i < WarmFrames; ++i) DrawFrame();  // shaders compiled, meshes uploaded
     std::vector<double> times;
@@ -193,6 +194,13 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
     out.drawCalls = Renderer::stats().drawCalls;
     out.stats = Renderer::stats();
     out.allocsPerFrame = allocs / TimedFrames;
+    // The frame after the timed ones, before the pass timing's: the same moment of the game in
+    // every look.
+    if (!screenshot.empty()) {
+        World::RunFrame(Time::FrameTicks);
+        if (!Renderer::WriteScreenshot(screenshot, error)) return false;
+        Window::Swap();
+    }
     if (passes) {
         // Afterwards, so the waits of the pass timing change none of the figures above.
         Renderer::SetPassTiming(true);
@@ -213,6 +221,30 @@ bool Measure(const Shot& shot, bool passes, Figure& out, std::string& error) {
     return true;
 }
 
+/// The reference named `name` for the shipped quality `shipped` into `out` (when given); false
+/// for an unknown name.
+bool WithoutChange(const std::string& name, const RenderQuality& shipped, RenderQuality* out) {
+    RenderQuality q = shipped;
+    if (name == "former")
+        q = RenderQuality::Reference();
+    else if (name == "copy")
+        q.resolveToWindow = false;
+    else if (name == "every-caster")
+        q.cullShadowCasters = false;
+    else if (name == "one-lit-program")
+        q.litVariants = false;
+    else if (name == "full-rounded-boxes")
+        q.roundedBoxDetail = false;
+    else if (name == "one-ui-program")
+        q.uiFillVariants = false;
+    else if (name == "before")
+        q.cullShadowCasters = q.litVariants = q.roundedBoxDetail = q.uiFillVariants = false;
+    else
+        return false;
+    if (out) *out = q;
+    return true;
+}
+
 bool Open(int width, int height, const RenderQuality& quality, std::string& error) {
     RenderQuality::SetCurrent(quality);
     WindowDesc desc;
@@ -224,16 +256,21 @@ bool Open(int width, int height, const RenderQuality& quality, std::string& erro
 }  // namespace
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: bench_render_frame [FRAME...] [--size WxH] [--rounds N] [--passes]\n"
-                 "                          [--reference former|copy]\n"
-                 "  FRAME     menu, in_play, level_end, merge_tower (default: all)\n"
-                 "  --size    only this size (default: 540x960 and 1080x1920)\n"
-                 "  --rounds  measure each figure N times, alternating the two looks, and print\n"
-                 "            the medians (default 1)\n"
-                 "  --passes  also time each pass of the shipped look's frame\n"
-                 "  --reference  what the shipped look is measured against: the former, richer\n"
-                 "            look (default), or the shipped look resolved through a copy\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_render_frame [FRAME...] [--size WxH] [--rounds N] [--passes]\n"
+        "                          [--reference former|copy|CHANGE|before] [--screenshot DIR]\n"
+        "  FRAME     menu, in_play, level_end, merge_tower (default: all)\n"
+        "  --size    only this size (default: 540x960 and 1080x1920)\n"
+        "  --rounds  measure each figure N times, alternating the two looks, and print\n"
+        "            the medians (default 1)\n"
+        "  --passes  also time each pass of the shipped look's frame\n"
+        "  --reference  what the shipped look is measured against: the former, richer\n"
+        "            look drawn the former way (default), the shipped look resolved\n"
+        "            through a copy, or the shipped look without one change:\n"
+        "            every-caster, one-lit-program, full-rounded-boxes,\n"
+        "            one-ui-program; or without all of them: before\n"
+        "  --screenshot DIR  also writes each frame of both as a PNG into DIR\n");
     return 2;
 }
 
@@ -241,7 +278,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     std::vector<std::pair<int, int>> sizes;
     int rounds = 1;
-    bool passes = false, againstCopy = false;
+    bool passes = false;
+    std::string against = "former", shots;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -255,9 +293,10 @@ int main(int argc, char** argv) {
             }
             sizes.emplace_back(w, h);
         } else if (arg == "--reference" && i + 1 < argc) {
-            const std::string against = argv[++i];
-            if (against != "former" && against != "copy") return Usage();
-            againstCopy = against == "copy";
+            against = argv[++i];
+            if (!WithoutChange(against, RenderQuality{}, nullptr)) return Usage();
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            shots = argv[++i];
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
             if (rounds < 1 || rounds > 100) return Usage();
@@ -280,11 +319,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const RenderQuality shipped = RenderQuality::Current();
-    RenderQuality reference = RenderQuality::Reference();
-    if (againstCopy) {
-        reference = shipped;
-        reference.resolveToWindow = false;
-    }
+    RenderQuality reference;
+    WithoutChange(against, shipped, &reference);
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer_threads %s\n",
@@ -307,8 +343,13 @@ int main(int argc, char** argv) {
                     // Pass times for the shipped look, once: they need frames of their own.
                     const bool timePasses = passes && q == 0 && round == 0;
                     scratch.Clear();  // every run starts from the same fresh save
+                    std::string shotPath;
+                    if (!shots.empty() && round == 0)
+                        shotPath = shots + "/render-" + shot.name + "-" +
+                                   (q == 0 ? std::string("shipped") : against) + "-" +
+                                   std::to_string(width) + "x" + std::to_string(height) + ".png";
                     if (!Open(width, height, *qualities[q], error) ||
-                        !Measure(shot, timePasses, f, error)) {
+                        !Measure(shot, timePasses, shotPath, f, error)) {
                         std::fprintf(stderr, "render_frame: %s: %s\n", shot.name, error.c_str());
                         return 1;
                     }

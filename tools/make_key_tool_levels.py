@@ -187,10 +187,11 @@ def F6():
     mouth of the hole between them. A right pull walks the puppet off its ledge onto the lid,
     where the hole's suction holds it; the bomb set off on the plate beside the crate throws it
     over the hole against the far wall, it drops onto the button, and the lid sinks into the pit
-    with the puppet. Nearly anywhere on the plate left of the crate and level with it or above
-    will do. Another way: the bomb first, and the puppet, jostled on its ledge by the blast, is
-    pulled into the open pit. The crate is heavy, so that sideways balloons on it (even eight)
-    only drag it off the shelf's end, short of the step."""
+    with the puppet. Anywhere on the plate from level with the crate's middle up and 0.8 m or
+    more left of it will do (nearer, or lower, the pull and the blast do not win). Another way:
+    the bomb first, and the puppet, jostled on its ledge by the blast, is pulled into the open
+    pit. The crate is heavy, so that sideways balloons on it (even eight) only drag it off the
+    shelf's end, short of the step."""
     kids = floor_with_hole(0.2) + walls() + [
         block("Shelf", -INNER, -0.6, 0.0, 0.3, SAND, SAND_BAND, tag="Untagged"),
         # A blast's push does not depend on the mass; a balloon's pull does.

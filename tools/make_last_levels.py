@@ -40,8 +40,9 @@ def H2():
     balloon takes the puppet off its step and down the slope onto the lid; tapped, the grenade
     beside the crate blows it off the button, the lid slides back into the wall and the puppet
     drops in. The grenade sits far enough up that its blast does not reach the puppet on the lid,
-    and tapped first it works as well (the puppet then goes straight in). Another way: a left
-    balloon pulls the crate off its button."""
+    and tapped first it works as well (the puppet then goes straight in). The crate is heavy, so
+    that one or two left balloons on it do not drag it off the button. Another way, slower: three
+    left balloons on the crate, one after the other, drag it off."""
     # Flush with the floor and at rest inside the right wall: the button held down slides it over
     # the hole's mouth, released it slides it back.
     lid = sliding_lid("Lid", 2.85, 4.55, -3.4, -3.0, "button", -1.75)
@@ -62,7 +63,8 @@ def H2():
         under_slope,
         block("Shelf", 0.7, INNER, 0.2, 0.6, SAND, SAND_BAND, tag="Untagged"),
         place("Button", "button", 1.45, 0.6),
-        crate("Crate", "crate", 1.45, 1.52, size=0.7, mass=4.0),
+        # A blast throws it whatever its mass; a single balloon would pull a light one off.
+        crate("Crate", "crate", 1.45, 1.52, size=0.7, mass=25.0),
         # In the corner, clear of the button's ring and out of the blast's reach of the puppet
         # at the lid.
         place("Grenade", "grenade", 2.42, 0.96),

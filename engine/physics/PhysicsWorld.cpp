@@ -734,6 +734,7 @@ void PhysicsWorld::RebuildStructure() {
         return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
     });
     structureDirty_ = false;
+    seenHierarchy_ = Transform::hierarchyVersion();
 }
 
 namespace {
@@ -867,6 +868,8 @@ void PhysicsWorld::Sync(bool forStep) {
             structureDirty_ = true;
         }
     }
+    // A collider's body is the nearest one above it: a changed parent may give it another.
+    if (seenHierarchy_ != Transform::hierarchyVersion()) structureDirty_ = true;
     if (structureDirty_) RebuildStructure();
     for (Rigidbody* rb : bodies_) {
         BodyState& bs = *rb->state_;

@@ -156,7 +156,8 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     bool structureDirty_ = true;
-    int64_t seenRestarts_ = 0;  ///< the clock's restarts already begun afresh from
+    uint64_t seenHierarchy_ = 0;  ///< Transform::hierarchyVersion() at the last rebuild
+    int64_t seenRestarts_ = 0;    ///< the clock's restarts already begun afresh from
     bool aabbsStale_ = false;
     uint64_t step_ = 1;  ///< the step that runs next (or now)
     int substep_ = 0;    ///< of the step running now

@@ -108,10 +108,11 @@ void Box(Mesh& m) {
     for (const auto& f : kFaces) GridFace(m, f[0], f[1], f[2], {-0.5f, 0.5f});
 }
 
-void RoundedBox(Mesh& m, float roundness) {
+void RoundedBox(Mesh& m, float roundness, int detail) {
     const float r = Mathf::Clamp(roundness, 0.01f, 0.5f);
     const float inner = 0.5f - r;
-    const int band = 5;
+    // Grid lines across each rounded band: a quarter turn of an edge is twice as many steps.
+    const int band = detail == 0 ? 5 : (detail == 1 ? 2 : 1);
     std::vector<float> coords;
     for (int i = 0; i < band; ++i) coords.push_back(-0.5f + r * static_cast<float>(i) / band);
     coords.push_back(-inner);
@@ -242,6 +243,15 @@ int MeshDetailFor(float diameterPx) {
     return 0;
 }
 
+int RoundedBoxDetailFor(float radiusPx) {
+    // The deepest a flat triangle's edge cuts under the rounded surface (the corners, where three
+    // bands meet, are the coarsest): 13.4 % of the radius with 2 steps a quarter turn, 5.1 % with
+    // 4, 0.97 % with 10. Under half a pixel up to a radius of 3.7 px, then 9.7 px.
+    if (radiusPx < 3.7f) return 2;
+    if (radiusPx < 9.7f) return 1;
+    return 0;
+}
+
 Mesh BuildMesh(MeshKey key) {
     Mesh m;
     const int detail = std::clamp(key.detail, 0, MeshDetailCoarsest);
@@ -252,7 +262,7 @@ Mesh BuildMesh(MeshKey key) {
             Box(m);
             break;
         case MeshShape::RoundedBox:
-            RoundedBox(m, key.roundness);
+            RoundedBox(m, key.roundness, detail);
             break;
         case MeshShape::Sphere:
             Lathe(m, SmoothProfile(Ellipse({0, 0}, 0.5f, 0.5f, arc)), seg);
@@ -309,7 +319,6 @@ const Mesh& ProceduralMesh(MeshKey key) {
                 : 0;
     switch (key.shape) {
         case MeshShape::Box:
-        case MeshShape::RoundedBox:
         case MeshShape::Plane:
         case MeshShape::Gem:
             key.detail = 0;  // one mesh for every detail

@@ -58,7 +58,8 @@ struct MeshKey {
     MeshShape shape = MeshShape::Box;
     float roundness = 0.15f;  ///< rounded box: edge radius as a fraction of the size (0..0.5)
     /// 0 the full mesh; each step up halves the segments of a round shape (sphere, capsule,
-    /// cylinder, cone, balloon, torus). The flat shapes have one mesh for every detail.
+    /// cylinder, cone, balloon, torus) or cuts the steps of a rounded box's edges (10 a quarter
+    /// turn, then 4, then 2). The flat shapes have one mesh for every detail.
     int detail = 0;
     bool operator==(const MeshKey&) const = default;
 };
@@ -67,6 +68,8 @@ struct MeshKey {
 /// mesh `diameterPx` pixels across on screen. Small meshes get few triangles: a software
 /// rasteriser shades a whole block of pixels for each sliver it touches.
 int MeshDetailFor(float diameterPx);
+/// The same for a rounded box whose edges are rounded `radiusPx` pixels on screen.
+int RoundedBoxDetailFor(float radiusPx);
 
 /// The mesh for a key, built on first use and kept for the run.
 const Mesh& ProceduralMesh(MeshKey key);

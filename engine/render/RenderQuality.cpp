@@ -48,6 +48,10 @@ RenderQuality RenderQuality::Reference() {
     q.shadowFilter = ShadowFilter::Soft16;
     q.levelOfDetail = false;
     q.resolveToWindow = false;
+    q.cullShadowCasters = false;
+    q.litVariants = false;
+    q.roundedBoxDetail = false;
+    q.uiFillVariants = false;
     return q;
 }
 
@@ -57,7 +61,11 @@ std::string RenderQuality::Describe() const {
         if (f.filter == shadowFilter) filter = f.name;
     return "shadow map " + std::to_string(shadowMapSize) + ", " + filter +
            (levelOfDetail ? ", level of detail" : ", full detail") +
-           (resolveToWindow ? ", resolved into the window" : ", resolved through a copy");
+           (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
+           (cullShadowCasters ? ", casters in view" : ", every caster") +
+           (litVariants ? ", lit variants" : ", one lit program") +
+           (roundedBoxDetail || !levelOfDetail ? "" : ", rounded boxes in full") +
+           (uiFillVariants ? ", UI fill variants" : ", one UI program");
 }
 
 bool RenderQuality::FromText(const std::string& text, const std::string& source, RenderQuality& out,

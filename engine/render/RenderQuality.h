@@ -24,6 +24,18 @@ struct RenderQuality {
     /// the same either way; the copy costs a pass over the frame. Not in the settings file: it
     /// is for measuring the two paths side by side.
     bool resolveToWindow = true;
+    /// Only the casters whose shadow can fall on a receiver in view are drawn into the shadow
+    /// map (the pixels are the same); off, every caster on the camera's layers. Not in the
+    /// settings file either.
+    bool cullShadowCasters = true;
+    /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
+    /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
+    bool litVariants = true;
+    /// The UI's quads drawn with a program for their fill (shape, glyph, sprite) instead of
+    /// one that chooses per pixel; the pixels are the same.
+    bool uiFillVariants = true;
+    /// With levelOfDetail, rounded boxes too (off: only the round shapes, the former way).
+    bool roundedBoxDetail = true;
 
     /// Taps along one side of the filter's grid (1, 2 or 4).
     int FilterTaps() const;

@@ -40,11 +40,12 @@ struct PassTimes {
 };
 
 struct RenderStats {
-    int drawCalls = 0;  ///< GL draw calls of the last frame
-    int meshes = 0;     ///< mesh renderers drawn
-    int particles = 0;  ///< particles drawn
-    int outlines = 0;   ///< meshes drawn with a rim
-    PassTimes passes;   ///< zero unless pass timing is on
+    int drawCalls = 0;      ///< GL draw calls of the last frame
+    int meshes = 0;         ///< mesh renderers drawn
+    int particles = 0;      ///< particles drawn
+    int outlines = 0;       ///< meshes drawn with a rim
+    int shadowCasters = 0;  ///< meshes drawn into the shadow map
+    PassTimes passes;       ///< zero unless pass timing is on
 };
 
 class Renderer {

@@ -40,6 +40,7 @@ Vector3 Linear(Color c) {
 
 struct Program {
     GLuint id = 0;
+    uint64_t pass = 0;  ///< the lit pass whose camera and light it holds
     std::map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -120,7 +121,48 @@ struct DrawItem {
     Matrix4x4 model;
     float distance;
     bool visible = true;  ///< inside the camera's frustum (a caster outside it still casts)
+    Vector3 lo{}, hi{};   ///< the world box
+    bool casts = false;   ///< drawn into this frame's shadow map
+    bool onMap = true;    ///< lies on this frame's shadow map (off it, the shadow is not read)
 };
+
+/// What a lit pass (the scene, or a UI view) draws every mesh under.
+struct LitPass {
+    Matrix4x4 viewProj, lightVP;
+    Vector3 camPos;
+    LightParams light;
+    bool shadows = false;
+    float texelWorld = 0.02f;
+    uint64_t number = 0;
+};
+
+struct LitVariant {
+    Program program;
+    bool failed = false;
+};
+
+/// A rectangle of the shadow map's clip space (x and y, -1..1 across the map).
+struct MapRect {
+    float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity, y1 = -Mathf::Infinity;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    bool Overlaps(const MapRect& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+/// Where a world box falls on the map of `lightVP` (an orthographic view), widened by `pad`.
+MapRect OnMap(const Matrix4x4& lightVP, Vector3 lo, Vector3 hi, float pad) {
+    MapRect r;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c = lightVP.MultiplyPoint3x4(
+            {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        r.x0 = std::min(r.x0, c.x - pad);
+        r.y0 = std::min(r.y0, c.y - pad);
+        r.x1 = std::max(r.x1, c.x + pad);
+        r.y1 = std::max(r.y1, c.y + pad);
+    }
+    return r;
+}
 
 /// False when a world box lies wholly outside one plane of the frustum of `viewProj`: such a
 /// mesh adds nothing to the picture, only vertex work (a UI view sees every model on its layers,
@@ -148,9 +190,10 @@ bool InFrustum(const Matrix4x4& viewProj, Vector3 lo, Vector3 hi) {
 /// The mesh of `r` at the detail its size on screen asks for: the world box's diagonal seen
 /// `viewportHeight` pixels high through `cam`.
 const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewportHeight, Vector3 lo,
-                         Vector3 hi, bool levelOfDetail) {
+                         Vector3 hi, const RenderQuality& quality) {
     MeshKey key = r.meshKey();
-    if (!levelOfDetail) return ProceduralMesh(key);
+    if (!quality.levelOfDetail || (key.shape == MeshShape::RoundedBox && !quality.roundedBoxDetail))
+        return ProceduralMesh(key);
     const float across = (hi - lo).magnitude();
     float pixels;
     if (cam.orthographic) {
@@ -165,7 +208,10 @@ const Mesh& MeshOnScreen(const MeshRenderer& r, const Camera& cam, float viewpor
                      : across * viewportHeight /
                            (2.0f * std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f) * nearest);
     }
-    key.detail = MeshDetailFor(pixels);
+    // A rounded box's edge is rounded by at most its roundness times its diagonal.
+    key.detail = key.shape == MeshShape::RoundedBox
+                     ? RoundedBoxDetailFor(Mathf::Clamp(key.roundness, 0.01f, 0.5f) * pixels)
+                     : MeshDetailFor(pixels);
     return ProceduralMesh(key);
 }
 
@@ -209,6 +255,10 @@ struct GLBackend::Impl {
     GLuint white = 0, emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     RenderQuality quality;  // fixed at Init: the shadow map is made once
+    bool mapRead = false;   // a receiver in view lies on this frame's shadow map
+    LitPass litPass;
+    LitVariant litVariants[8];  // by key: textured 1, unlit 2, shadowed 4
+    Program* boundLit = nullptr;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     // Single-sampled copy of the scene: GLES resolves a multisampled framebuffer only into one of
     // the same format, which the window's framebuffer need not be. Where it is (checked at Init),
@@ -238,6 +288,7 @@ struct GLBackend::Impl {
         for (auto& [p, t] : textures) glDeleteTextures(1, &t);
         GLuint progs[] = {lit.id, shadow.id, outline.id, sky.id, sprite.id};
         for (GLuint p : progs) glDeleteProgram(p);
+        for (const LitVariant& v : litVariants) glDeleteProgram(v.program.id);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &shadowTex);
         if (!glyphPages.empty())
@@ -439,47 +490,139 @@ struct GLBackend::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
-        glUseProgram(lit.id);
-        SetMat4(lit["uViewProj"], viewProj);
-        SetMat4(lit["uLightViewProj"], lightVP);
-        glUniform1f(lit["uNormalBias"], texelWorld * 1.5f);
-        SetVec3(lit["uLightDir"], L.dir);
-        SetVec3(lit["uLightColor"], Linear(L.color) * L.intensity);
-        SetVec3(lit["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
-        SetVec3(lit["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
-        glUniform1f(lit["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
-        glUniform1i(lit["uShadows"], shadows ? 1 : 0);
-        const float texel = 1.0f / static_cast<float>(quality.shadowMapSize);
-        glUniform2f(lit["uShadowTexel"], texel, texel);
-        glUniform1i(lit["uShadowTaps"], quality.FilterTaps());
-        glUniform1f(lit["uShadowSpacing"], quality.TapSpacing());
-        SetVec3(lit["uCameraPos"], camPos);
-        glUniform1i(lit["uTexture"], 0);
-        glUniform1i(lit["uShadowMap"], 1);
+        litPass = {viewProj, lightVP, camPos, L, shadows, texelWorld, litPass.number + 1};
+        boundLit = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
+    }
+
+    /// The program `d` is drawn with: the one that branches on every uniform, or the variant
+    /// built for just what `d` needs. A program is bound at most once a pass in a row, and gets
+    /// the pass's camera and light the first time it is bound in the pass.
+    Program& LitFor(const DrawItem& d, GLuint tex) {
+        Program* p = &lit;
+        if (quality.litVariants) {
+            const bool unlit = d.renderer->material.unlit;
+            const bool shadowed =
+                !unlit && litPass.shadows && d.renderer->receiveShadows && d.onMap;
+            const int key = (tex != white ? 1 : 0) | (unlit ? 2 : 0) | (shadowed ? 4 : 0);
+            LitVariant& v = litVariants[key];
+            if (!v.program.id && !v.failed) {
+                const std::string defines =
+                    "#define VARIANT\n#define TEXTURED " + std::to_string(key & 1) +
+                    "\n#define UNLIT " + std::to_string((key >> 1) & 1) + "\n#define SHADOWED " +
+                    std::to_string((key >> 2) & 1) + "\n#define SHADOW_TAPS " +
+                    std::to_string(quality.FilterTaps()) + "\n";
+                std::string error;
+                v.program.id =
+                    GL::BuildProgram("lit variant", GLShaders::LitVertex,
+                                     (defines + GLShaders::LitFragment).c_str(), gles, error);
+                // The general program draws the same pixels, only slower.
+                if (!v.program.id) {
+                    Log::Error(error);
+                    v.failed = true;
+                }
+            }
+            if (v.program.id) p = &v.program;
+        }
+        if (p != boundLit) {
+            glUseProgram(p->id);
+            boundLit = p;
+            if (p->pass != litPass.number) {
+                p->pass = litPass.number;
+                SetPassUniforms(*p);
+            }
+        }
+        return *p;
+    }
+
+    void SetPassUniforms(Program& p) {
+        const LightParams& L = litPass.light;
+        SetMat4(p["uViewProj"], litPass.viewProj);
+        SetMat4(p["uLightViewProj"], litPass.lightVP);
+        glUniform1f(p["uNormalBias"], litPass.texelWorld * 1.5f);
+        SetVec3(p["uLightDir"], L.dir);
+        SetVec3(p["uLightColor"], Linear(L.color) * L.intensity);
+        SetVec3(p["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
+        SetVec3(p["uAmbientGround"], Linear(L.ambientGround) * L.ambientIntensity);
+        glUniform1f(p["uShadowStrength"], Mathf::Clamp01(L.shadowStrength));
+        glUniform1i(p["uShadows"], litPass.shadows ? 1 : 0);
+        const float texel = 1.0f / static_cast<float>(quality.shadowMapSize);
+        glUniform2f(p["uShadowTexel"], texel, texel);
+        glUniform1i(p["uShadowTaps"], quality.FilterTaps());
+        glUniform1f(p["uShadowSpacing"], quality.TapSpacing());
+        SetVec3(p["uCameraPos"], litPass.camPos);
+        glUniform1i(p["uTexture"], 0);
+        glUniform1i(p["uShadowMap"], 1);
     }
 
     void DrawLit(const DrawItem& d, RenderStats& stats) {
         if (!d.visible) return;
         const Material& mat = d.renderer->material;
         GpuMesh& g = Upload(*d.mesh);
-        SetMat4(lit["uModel"], d.model);
-        SetMat3(lit["uNormalMat"], d.model);
-        SetColor(lit["uColor"], mat.color);
-        SetVec3(lit["uAlbedo"], Linear(mat.color));
-        glUniform3f(lit["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
-        glUniform1f(lit["uSmoothness"], mat.smoothness);
-        glUniform1i(lit["uUnlit"], mat.unlit ? 1 : 0);
-        glUniform1i(lit["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
         GLuint tex = Texture(mat.texture);
-        glUniform1i(lit["uHasTexture"], tex != white ? 1 : 0);
+        Program& p = LitFor(d, tex);
+        SetMat4(p["uModel"], d.model);
+        SetMat3(p["uNormalMat"], d.model);
+        SetColor(p["uColor"], mat.color);
+        SetVec3(p["uAlbedo"], Linear(mat.color));
+        glUniform3f(p["uEmission"], mat.emission.r, mat.emission.g, mat.emission.b);
+        SetVec3(p["uEmissionLinear"], Linear(mat.emission));
+        glUniform1f(p["uSmoothness"], mat.smoothness);
+        glUniform1i(p["uUnlit"], mat.unlit ? 1 : 0);
+        glUniform1i(p["uReceiveShadows"], d.renderer->receiveShadows ? 1 : 0);
+        glUniform1i(p["uHasTexture"], tex != white ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         ++stats.meshes;
+    }
+
+    /// Marks the casters whose shadow can fall on a receiver the camera sees. The lit shader
+    /// reads the map only under a receiver it draws (one off the map is lit without a read),
+    /// so a caster outside those texels changes no pixel: the game scene's far-off scenery (the
+    /// shop's display, the tower's floors) is not drawn into the map of a level. `mapRead` is
+    /// false when no receiver in view lies on the map at all: then it is not drawn.
+    void MarkCasters(const Matrix4x4& lightVP, float radius, float normalBias) {
+        if (!quality.cullShadowCasters) {
+            for (auto* list : {&opaque, &transparent})
+                for (DrawItem& d : *list) {
+                    d.casts = d.renderer->castShadows;
+                    d.onMap = true;
+                }
+            mapRead = true;
+            return;
+        }
+        // How far from its own texel a receiver reads, in the map's clip units (2 across): the
+        // normal offset, the filter's taps, and the 2x2 comparison of each tap; with room over.
+        const float texel = 2.0f / static_cast<float>(quality.shadowMapSize);
+        const float reach =
+            normalBias / radius +
+            (static_cast<float>(quality.FilterTaps()) * quality.TapSpacing() + 2.0f) * texel;
+        MapRect seen;
+        for (auto* list : {&opaque, &transparent})
+            for (DrawItem& d : *list) {
+                d.onMap = false;
+                if (!d.visible || !d.renderer->receiveShadows) continue;
+                MapRect r = OnMap(lightVP, d.lo, d.hi, reach);
+                r.x0 = std::max(r.x0, -1.0f);
+                r.y0 = std::max(r.y0, -1.0f);
+                r.x1 = std::min(r.x1, 1.0f);
+                r.y1 = std::min(r.y1, 1.0f);
+                if (r.empty()) continue;
+                d.onMap = true;
+                seen.x0 = std::min(seen.x0, r.x0);
+                seen.y0 = std::min(seen.y0, r.y0);
+                seen.x1 = std::max(seen.x1, r.x1);
+                seen.y1 = std::max(seen.y1, r.y1);
+            }
+        mapRead = !seen.empty();
+        for (auto* list : {&opaque, &transparent})
+            for (DrawItem& d : *list)
+                d.casts = mapRead && d.renderer->castShadows &&
+                          OnMap(lightVP, d.lo, d.hi, 0.0f).Overlaps(seen);
     }
 
     void ResizeScene(int w, int h) {
@@ -722,11 +865,10 @@ void GLBackend::DrawScene() {
         r->GetWorldBounds(lo, hi);
         const bool visible = InFrustum(viewProj, lo, hi);
         if (!visible && !r->castShadows) continue;
-        const Mesh& m =
-            MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality.levelOfDetail);
+        const Mesh& m = MeshOnScreen(*r, *cam, static_cast<float>(h), lo, hi, s.quality);
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
-        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible};
+        DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd), visible, lo, hi};
         (r->material.transparent ? s.transparent : s.opaque).push_back(item);
         if (r->castShadows) {
             bmin = Vector3::Min(bmin, lo);
@@ -750,6 +892,10 @@ void GLBackend::DrawScene() {
         lightVP = LightViewProjection(lightDir, centre, radius);
         const int size = s.quality.shadowMapSize;
         texelWorld = 2.0f * radius / static_cast<float>(size);
+        s.MarkCasters(lightVP, radius, texelWorld * 1.5f);
+    }
+    if (shadows && s.mapRead) {
+        const int size = s.quality.shadowMapSize;
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
         glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);  // the sky pass turned depth writes off, and a clear obeys the mask
@@ -762,12 +908,13 @@ void GLBackend::DrawScene() {
         glUseProgram(s.shadow.id);
         for (auto* list : {&s.opaque, &s.transparent})
             for (const DrawItem& d : *list) {
-                if (!d.renderer->castShadows) continue;
+                if (!d.casts) continue;
                 GpuMesh& g = s.Upload(*d.mesh);
                 SetMat4(s.shadow["uLightMVP"], lightVP * d.model);
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
+                ++stats_.shadowCasters;
             }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
@@ -849,7 +996,7 @@ void GLBackend::DrawScene() {
 
     // Transparent meshes
     if (!s.transparent.empty()) {
-        glUseProgram(s.lit.id);
+        s.boundLit = nullptr;  // the outlines took the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -952,8 +1099,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
         Vector3 lo, hi;
         r->GetWorldBounds(lo, hi);
         if (!InFrustum(viewProj, lo, hi)) continue;
-        const Mesh& m =
-            MeshOnScreen(*r, cam, static_cast<float>(viewport.h), lo, hi, s.quality.levelOfDetail);
+        const Mesh& m = MeshOnScreen(*r, cam, static_cast<float>(viewport.h), lo, hi, s.quality);
         Matrix4x4 model = r->meshToWorldMatrix();
         Vector3 c = model.MultiplyPoint3x4((m.boundsMin + m.boundsMax) * 0.5f);
         DrawItem item{r, &m, model, Vector3::Dot(c - camPos, camFwd)};

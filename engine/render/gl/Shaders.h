@@ -27,6 +27,10 @@ void main() {
 }
 )";
 
+// Built as it stands, the lit fragment program branches on its uniforms for the texture, the
+// unlit colour and the shadow. With VARIANT defined (and TEXTURED, UNLIT, SHADOWED and
+// SHADOW_TAPS, each 0 or a count) those are fixed when it is built: a software rasteriser runs
+// both sides of a branch for every pixel, so the untaken work of a uniform branch still costs.
 inline constexpr const char* LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -36,19 +40,33 @@ uniform vec4 uColor;
 uniform vec3 uAlbedo;  // uColor's rgb made linear once per draw, for untextured surfaces
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform int uHasTexture;
 uniform float uSmoothness;
+#ifdef VARIANT
+#define HAS_TEXTURE (TEXTURED != 0)
+#define IS_UNLIT (UNLIT != 0)
+#define RECEIVES (SHADOWED != 0)
+#define TAPS SHADOW_TAPS
+uniform vec3 uEmissionLinear;  // uEmission made linear once per draw
+#define EMISSION uEmissionLinear
+#else
+uniform int uHasTexture;
 uniform int uUnlit;
 uniform int uReceiveShadows;
+uniform int uShadows;
+uniform int uShadowTaps;
+#define HAS_TEXTURE (uHasTexture != 0)
+#define IS_UNLIT (uUnlit != 0)
+#define RECEIVES (uShadows != 0 && uReceiveShadows != 0)
+#define TAPS uShadowTaps
+#define EMISSION ToLinear(uEmission)
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uShadowStrength;
-uniform int uShadows;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform int uShadowTaps;
 uniform float uShadowSpacing;
 uniform vec3 uCameraPos;
 out vec4 fragColor;
@@ -62,23 +80,23 @@ float Visibility() {
     // A square grid of filtered taps (1, 2x2 or 4x4, the quality setting's): soft edges a few
     // texels wide. Each tap is itself a 2x2 comparison, so few taps already give a ramp.
     float sum = 0.0;
-    float middle = float(uShadowTaps - 1) * 0.5;
-    for (int x = 0; x < uShadowTaps; ++x)
-        for (int y = 0; y < uShadowTaps; ++y) {
+    float middle = float(TAPS - 1) * 0.5;
+    for (int x = 0; x < TAPS; ++x)
+        for (int y = 0; y < TAPS; ++y) {
             vec2 o = (vec2(float(x), float(y)) - middle) * uShadowTexel * uShadowSpacing;
             sum += texture(uShadowMap, vec3(p.xy + o, p.z - 0.0015));
         }
-    return sum / float(uShadowTaps * uShadowTaps);
+    return sum / float(TAPS * TAPS);
 }
 
 void main() {
     vec4 base = uColor;
-    if (uHasTexture != 0) base *= texture(uTexture, vUv);
-    if (uUnlit != 0) {
+    if (HAS_TEXTURE) base *= texture(uTexture, vUv);
+    if (IS_UNLIT) {
         fragColor = base;
         return;
     }
-    vec3 albedo = uHasTexture != 0 ? ToLinear(base.rgb) : uAlbedo;
+    vec3 albedo = HAS_TEXTURE ? ToLinear(base.rgb) : uAlbedo;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uLightDir;
@@ -87,7 +105,7 @@ void main() {
     // Wrapped diffuse: light reaches a little past the terminator, which reads as soft.
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
     float vis = 1.0;
-    if (uShadows != 0 && uReceiveShadows != 0) vis = Visibility();
+    if (RECEIVES) vis = Visibility();
     float shade = 1.0 - uShadowStrength * (1.0 - vis);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
@@ -95,7 +113,7 @@ void main() {
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * 0.18;
     vec3 color = albedo * (ambient * (1.0 + rim) + uLightColor * diffuse * shade) + uLightColor * spec * shade;
-    color += ToLinear(uEmission);
+    color += EMISSION;
     // A gentle shoulder keeps bright colours saturated instead of clipping to white.
     color = color / (1.0 + 0.12 * color);
     fragColor = vec4(ToSrgb(color), base.a);

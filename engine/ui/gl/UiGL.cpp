@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/text/Font.h"
@@ -59,8 +60,15 @@ float BoxDistance(vec2 p, vec2 halfSize, float radius) {
     vec2 q = abs(p) - (halfSize - vec2(radius));
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
+// With FILL defined, the program draws that fill alone: a software rasteriser runs both sides of
+// a branch for every pixel, so a shape would pay for the texture fetches of the other fills.
+#ifdef FILL
+#define FILL_OF_VERTEX FILL
+#else
+#define FILL_OF_VERTEX int(vShape.z + 0.5)
+#endif
 void main() {
-    int fill = int(vShape.z + 0.5);
+    int fill = FILL_OF_VERTEX;
     if (fill == 1) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
         return;
@@ -83,6 +91,15 @@ struct Texture {
     GLuint id = 0;
     uint64_t version = 0;
 };
+
+/// A program and its uniforms' places.
+struct UiProgram {
+    GLuint id = 0;
+    GLint screen = -1, texture = -1;
+    bool failed = false;
+};
+
+constexpr int FillKinds = 3;  // UiFill's values
 
 // GL names are never deleted: the UI draws for the life of the context, and the context takes
 // them with it when the process ends.
@@ -128,17 +145,64 @@ public:
                 glDisable(GL_SCISSOR_TEST);
             }
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            if (!fillVariants_) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first),
+                             static_cast<GLsizei>(b.count));
+                continue;
+            }
+            // Runs of quads of one fill, each with the program of its fill.
+            const uint32_t end = b.first + b.count;
+            for (uint32_t run = b.first; run < end;) {
+                const int fill = FillOf(run);
+                uint32_t next = run + 6;
+                while (next < end && FillOf(next) == fill) next += 6;
+                Use(ProgramFor(fill));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run),
+                             static_cast<GLsizei>(next - run));
+                run = next;
+            }
         }
         if (bound) Unbind();
     }
 
+    int FillOf(uint32_t vertex) const {
+        return static_cast<int>(mesh_.vertices[vertex].fill + 0.5f);
+    }
+
+    /// The program of one fill, built on first use; the general one if it does not build.
+    UiProgram& ProgramFor(int fill) {
+        if (fill < 0 || fill >= FillKinds) return general_;
+        UiProgram& p = fills_[fill];
+        if (!p.id && !p.failed) {
+            std::string error;
+            const std::string source =
+                "#define FILL " + std::to_string(fill) + "\n" + FragmentSource;
+            p.id = GL::BuildProgram("ui fill", VertexSource, source.c_str(), Renderer::isGLES(),
+                                    error);
+            if (!p.id) {
+                Log::Error("UI " + error);
+                p.failed = true;
+                return general_;
+            }
+            p.screen = glGetUniformLocation(p.id, "uScreen");
+            p.texture = glGetUniformLocation(p.id, "uTexture");
+        }
+        return p;
+    }
+
+    void Use(UiProgram& p) {
+        if (&p == used_) return;
+        used_ = &p;
+        glUseProgram(p.id);
+        glUniform2f(p.screen, static_cast<float>(Screen::width),
+                    static_cast<float>(Screen::height));
+        glUniform1i(p.texture, 0);
+    }
+
     /// The program, the vertex stream with this frame's mesh, texture unit 0.
     void Bind() {
-        glUseProgram(program_);
-        glUniform2f(screenLoc_, static_cast<float>(Screen::width),
-                    static_cast<float>(Screen::height));
-        glUniform1i(textureLoc_, 0);
+        used_ = nullptr;
+        Use(general_);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         if (!uploaded_) {
@@ -174,7 +238,10 @@ public:
 
     /// Drops GL names without deleting them (their context is gone).
     void Forget() {
-        program_ = vao_ = vbo_ = white_ = 0;
+        general_ = {};
+        for (UiProgram& p : fills_) p = {};
+        used_ = nullptr;
+        vao_ = vbo_ = white_ = 0;
         pages_.clear();
         sprites_.clear();
         capacity_ = 0;
@@ -184,15 +251,17 @@ public:
 private:
     bool Init() {
         std::string error;
-        program_ = GL::BuildProgram("ui", VertexSource, FragmentSource, Renderer::isGLES(), error);
-        if (!program_) {
+        general_.id =
+            GL::BuildProgram("ui", VertexSource, FragmentSource, Renderer::isGLES(), error);
+        if (!general_.id) {
             // Without its shader the UI cannot draw; say so once and keep the game running.
             Log::Error("UI " + error);
             failed_ = true;
             return false;
         }
-        screenLoc_ = glGetUniformLocation(program_, "uScreen");
-        textureLoc_ = glGetUniformLocation(program_, "uTexture");
+        general_.screen = glGetUniformLocation(general_.id, "uScreen");
+        general_.texture = glGetUniformLocation(general_.id, "uTexture");
+        fillVariants_ = RenderQuality::Current().uiFillVariants;
 
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
@@ -276,8 +345,11 @@ private:
     }
 
     UiMesh mesh_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint screenLoc_ = -1, textureLoc_ = -1;
+    UiProgram general_;           ///< every fill, chosen per vertex
+    UiProgram fills_[FillKinds];  ///< one fill each
+    UiProgram* used_ = nullptr;   ///< bound since the last Bind
+    bool fillVariants_ = true;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     size_t capacity_ = 0;
     uint64_t context_ = 0;  ///< the GL start the names belong to
     std::map<int, Texture> pages_;

@@ -21,6 +21,10 @@
 #include "engine/render/Sky.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace Engine::Testing {
@@ -71,7 +75,105 @@ void ExpectResolveIntoTheWindowMatchesTheCopy(const std::function<void()>& reope
     EXPECT_TRUE(frames[0] == frames[1]) << "the two ways of presenting drew different pixels";
 }
 
-using DrawTest = RenderTest;
+/// What the renderer skips to go faster, each of which must leave the frame as it was: the
+/// frame `draw` makes with the shipped quality, and with each change undone, the window reopened
+/// for each. Returns the shipped frame's stats.
+RenderStats ExpectEveryShortcutDrawsTheSameFrame(
+    const std::function<void()>& reopen, const std::function<std::vector<uint8_t>()>& draw) {
+    struct Change {
+        const char* name;
+        void (*undo)(RenderQuality&);
+    };
+    const Change changes[] = {
+        {"every caster drawn into the shadow map",
+         [](RenderQuality& q) { q.cullShadowCasters = false; }},
+        {"one lit program for every mesh", [](RenderQuality& q) { q.litVariants = false; }},
+        {"one UI program for every fill", [](RenderQuality& q) { q.uiFillVariants = false; }},
+    };
+    const RenderQuality shipped = RenderQuality::Current();
+    Window::Close();
+    reopen();
+    const std::vector<uint8_t> frame = draw();
+    const RenderStats stats = Renderer::stats();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        RenderQuality q = shipped;
+        c.undo(q);
+        RenderQuality::SetCurrent(q);
+        Window::Close();
+        reopen();
+        const std::vector<uint8_t> former = draw();
+        EXPECT_TRUE(former == frame) << "the shortcut drew different pixels";
+    }
+    RenderQuality::SetCurrent(shipped);
+    Window::Close();
+    reopen();
+    return stats;
+}
+
+/// A lit floor in view, shadowed by a caster above the view (its shadow falls in it), a caster
+/// far off to the side (its shadow falls nowhere seen), and meshes of each kind the lit pass
+/// draws apart: unlit, not receiving shadows, transparent.
+class DrawTest : public RenderTest {
+protected:
+    static void ShadowsFromOutsideTheView() {
+        MakeCamera();
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetEulerAngles({60, 30, 0});
+        sun->AddComponent<Light>()->shadows = true;
+        MakeMesh("Floor", MeshShape::Box, {0, -2.1f, 2}, {20, 0.2f, 20}, {0.8f, 0.8f, 0.8f, 1});
+        MakeMesh("Above", MeshShape::Box, {-2, 6, -2}, {1.5f, 0.5f, 1.5f}, {0.9f, 0.3f, 0.3f, 1});
+        MakeMesh("Glowing", MeshShape::Sphere, {-1, -1.2f, 1}, {1, 1, 1}, {0.4f, 0.2f, 0.6f, 1})
+            ->material.emission = {0.25f, 0.19f, 0.5f, 1};
+        MakeMesh("FarOff", MeshShape::Sphere, {30, 0, 0}, {2, 2, 2}, {0.3f, 0.9f, 0.3f, 1});
+        MakeMesh("Unlit", MeshShape::Sphere, {-3, -1, 3}, {1, 1, 1}, {1, 0.8f, 0, 1}, true);
+        MakeMesh("NoShadow", MeshShape::RoundedBox, {2, -1.5f, 4}, {1, 1, 1}, {0.3f, 0.5f, 0.9f, 1})
+            ->receiveShadows = false;
+        MakeMesh("Glass", MeshShape::Sphere, {0.5f, -1, 0}, {1, 1, 1}, {0.5f, 0.9f, 1, 0.5f})
+            ->material.transparent = true;
+        // Over it a UI of each fill: a panel with a soft shadow, a label, a panel over both.
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto rect = [&](const char* name, Vector2 size, Vector2 pos) {
+            GameObject* go = GameObject::Create(name);
+            go->transform()->SetParent(canvas->transform(), false);
+            auto* rt = go->AddComponent<RectTransform>();
+            rt->SetAnchorsAndSize({0.5f, 0.5f}, size);
+            rt->SetAnchoredPosition(pos);
+            return go;
+        };
+        Image* panel = rect("Panel", {700, 300}, {0, 500})->AddComponent<Image>();
+        panel->color = {1, 1, 1, 0.8f};
+        panel->shadowColor = {0, 0, 0, 0.3f};
+        Text* label = rect("Label", {700, 200}, {0, 500})->AddComponent<Text>();
+        label->text = "Upfloat 关卡 8";
+        label->fontSize = 90;
+        label->color = {0.1f, 0.1f, 0.1f, 1};
+        rect("Over", {200, 400}, {200, 450})->AddComponent<Image>()->color = {1, 0.7f, 0.1f, 0.6f};
+    }
+};
+
+TEST_F(DrawTest, ShortcutsDrawTheFrameOfTheFormerWay) {
+    int shadowed = 0;
+    const RenderStats stats = ExpectEveryShortcutDrawsTheSameFrame(
+        [] { OpenWindow(false); },
+        [&] {
+            TestWorld::SetUp();
+            ShadowsFromOutsideTheView();
+            Draw();
+            // The caster above the view darkens the floor where its shadow falls, and only
+            // there: the frames compared hold a shadow to lose.
+            const Vector3 light = GameObject::Find("Sun")->GetComponent<Light>()->direction();
+            const Vector3 above = GameObject::Find("Above")->transform()->position();
+            const Vector3 shadow = above + light * ((above.y + 2.0f) / -light.y);
+            shadowed = Luminance(AtWorld(shadow)) < 0.9f * Luminance(AtWorld({-4, -2, 0})) ? 1 : 0;
+            TestWorld::TearDown();
+            return pixels;
+        });
+    EXPECT_EQ(shadowed, 1) << "no shadow of the caster above the view";
+    // The one far off is left out of the map; the caster above the view is drawn into it.
+    EXPECT_EQ(stats.shadowCasters, 6) << "every caster but the one far off";
+}
 
 TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
     std::string error;
