@@ -322,6 +322,39 @@ TEST_F(TriggerTest, KinematicSwitchesRaiseNoExitOrEnter) {
     EXPECT_EQ(log->Count("exit"), 0);
 }
 
+TEST_F(TriggerTest, AZoneResizedInPlayKeepsWhatIsInsideUntilItShrinksAwayFromIt) {
+    // A static zone placed anew at a hair off its size every frame, a body held inside it
+    // (awake, or put to sleep), then shrunk away from the body: one enter, one exit.
+    struct Case {
+        const char* name;
+        bool asleep;
+    };
+    const Case cases[] = {{"awake", false}, {"asleep", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        GameObject* zone = Object("Zone", {0, 0, 0});
+        BoxCollider* box = Box(zone, {3, 3, 3}, true);
+        auto* log = zone->AddComponent<Recorder>();
+        GameObject* body = Object("Body", {1, 0, 0});
+        Rigidbody* rb = Body(body, 1.0f, false);
+        Box(body, {0.5f, 0.5f, 0.5f});
+        Steps(2);
+        ASSERT_EQ(log->Count("enter"), 1);
+        if (c.asleep) rb->Sleep();
+        for (int frame = 0; frame < 30; ++frame) {
+            box->size.x = 3 + (frame % 2 ? 0.0f : 1e-4f);
+            Steps(1);
+        }
+        EXPECT_EQ(log->Count("enter"), 1);
+        EXPECT_EQ(log->Count("exit"), 0);
+        box->size.x = 1;
+        Steps(2);
+        EXPECT_EQ(log->Count("enter"), 1);
+        EXPECT_EQ(log->Count("exit"), 1);
+    }
+}
+
 TEST_F(TriggerTest, ColliderThatStopsBeingThereSendsNoExit) {
     struct Case {
         const char* name;
