@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     // Only a window that is played is heard and rumbles; screenshots replay headless frames.
     const bool live = !opt.headless && opt.screenshotPath.empty();
     if (live) {
+        if (!Audio::LoadSettings(error)) return Fail(error, 1);
         if (!Audio::OpenDevice(error)) Log::Warning(error + "; the game runs silent");
         Haptics::UseRumble(true);
     }

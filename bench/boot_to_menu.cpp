@@ -6,7 +6,9 @@
 // (read off its trace), headless and in an offscreen window, with the publishing
 // stand-in's ready delay set to 0 (a phone waits for its SDK however fast we are); and the peak
 // resident memory of a windowed run of play (level L1 from its start with its solution, then the
-// level-end screen) against a window over an empty scene: what the game itself holds.
+// level-end screen) against a window over an empty scene: what the game itself holds. The run of
+// play is also made, in turns, with the former memory settings (a copy of the assets whose
+// settings/audio.json holds every clip converted in memory, none streamed).
 //
 // Headless, the start ends with the first trace record of the menu's first frame. In a window it
 // ends when that frame has been swapped in (the game says so in its trace): the first draw of
@@ -66,8 +68,9 @@ void FreshWorld() {
 
 void BM_BootToMenu(benchmark::State& state) {
     Log::SetQuiet(true);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "upfloat-bench-boot").string();
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("upfloat-bench-boot-" + std::to_string(getpid())))
+                                .string();
     std::filesystem::create_directories(dir);
     std::string error;
     DataDir::Set(dir, error);
@@ -242,13 +245,17 @@ double Median(std::vector<double> v) {
 }
 
 struct ColdSetup {
-    std::string root;         ///< scratch folder of the whole run
-    std::string services;     ///< the shipped stand-in settings with the ready delay at 0
-    std::string emptyAssets;  ///< the shipped assets with a build list of one empty scene
+    std::string root;          ///< scratch folder of the whole run
+    std::string services;      ///< the shipped stand-in settings with the ready delay at 0
+    std::string emptyAssets;   ///< the shipped assets with a build list of one empty scene
+    std::string formerAssets;  ///< the shipped assets with the former memory settings
 };
 
 bool PrepareCold(ColdSetup& setup, std::string& error) {
-    setup.root = (fs::temp_directory_path() / "upfloat-bench-cold").string();
+    // A folder of this run's own: another run of the bench on the machine would lock its data
+    // dirs and empty it when it ends.
+    setup.root =
+        (fs::temp_directory_path() / ("upfloat-bench-cold-" + std::to_string(getpid()))).string();
     fs::remove_all(setup.root);
     fs::create_directories(setup.root);
     const fs::path assets = UPFLOAT_SOURCE_ASSETS;
@@ -275,6 +282,10 @@ bool PrepareCold(ColdSetup& setup, std::string& error) {
            R"( "transform": { "position": [0, 1, -10], "rotation": [0, 0, 0] },)"
            R"( "components": [ { "type": "Camera", "fieldOfView": 60 } ] } ] })";
     setup.emptyAssets = empty.string();
+    const fs::path former = fs::path(setup.root) / "former-assets";
+    fs::copy(assets, former, fs::copy_options::recursive);
+    std::ofstream(former / "settings" / "audio.json") << R"({ "streamedFromSeconds": 1e9 })";
+    setup.formerAssets = former.string();
     gChildLog = (fs::path(setup.root) / "child.log").string();
     return true;
 }
@@ -338,7 +349,7 @@ double PeakRssMb(std::vector<std::string> args) {
 /// One build's figures over the rounds.
 struct Figures {
     std::string app;
-    std::vector<double> headless, warm, warmBegins, cold, coldBegins, play, empty;
+    std::vector<double> headless, warm, warmBegins, cold, coldBegins, play, formerPlay, empty;
 };
 
 /// One round of starts of `f.app`: headless, windowed with the shader cache warm and cold.
@@ -429,22 +440,27 @@ int ColdStart(int rounds, double playSeconds, const std::vector<std::string>& ap
             gApp = f.app;
             f.play.push_back(PeakRssMb({"--data-dir", data, "--services", setup.services, "--level",
                                         "Levels/L1", "--script", solution, "--seconds", seconds}));
+            f.formerPlay.push_back(PeakRssMb(
+                {"--data-dir", data, "--services", setup.services, "--assets", setup.formerAssets,
+                 "--level", "Levels/L1", "--script", solution, "--seconds", seconds}));
             f.empty.push_back(
                 PeakRssMb({"--data-dir", (fs::path(setup.root) / "empty-data").string(), "--assets",
                            setup.emptyAssets, "--scene", "empty", "--seconds", seconds}));
         }
     bool ok = true;
     for (const Figures& f : builds) {
-        const double p = Median(f.play), e = Median(f.empty);
-        if (!AllRan(f.play) || !AllRan(f.empty)) {
+        const double p = Median(f.play), former = Median(f.formerPlay), e = Median(f.empty);
+        if (!AllRan(f.play) || !AllRan(f.formerPlay) || !AllRan(f.empty)) {
             std::fprintf(stderr, "boot_to_menu: a windowed run of %s failed:\n", f.app.c_str());
             ShowChildLog();
             ok = false;
         }
         if (builds.size() > 1) std::printf("%s:\n", f.app.c_str());
         std::printf(
-            "peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n", p,
-            seconds.c_str(), e, p - e);
+            "peak_rss_mb play %.1f (%s s)\npeak_rss_mb empty %.1f\nrss_over_empty_mb %.1f\n"
+            "peak_rss_mb play_former_settings %.1f\nrss_over_empty_mb former_settings %.1f\n"
+            "(medians of %zu runs each, in turns)\n",
+            p, seconds.c_str(), e, p - e, former, former - e, f.play.size());
     }
     fs::remove_all(setup.root);
     return ok ? 0 : 1;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -216,7 +218,9 @@ int main(int argc, char** argv) {
         } else
             only.push_back(arg);
     }
-    const std::string dir = (fs::temp_directory_path() / "upfloat-bench-replay").string();
+    // Of this run's own: another run's game would hold its store's lock.
+    const std::string dir =
+        (fs::temp_directory_path() / ("upfloat-bench-replay-" + std::to_string(getpid()))).string();
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string error;

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/GameObject.h"
@@ -219,7 +221,7 @@ struct LevelFigure {
     int bodies = 0, joints = 0, heads = 0;
     int awakeOurs = 0, awakeRaw = 0;
     int manifoldsOurs = 0, manifoldsRaw = 0;
-    long allocs = 0;  ///< per steady step
+    double allocs = 0;  ///< per steady step (a fraction: one in many steps still shows)
 };
 
 /// Steps before the level's step is timed: the characters have dropped onto their start.
@@ -251,7 +253,7 @@ bool MeasureLevel(const std::string& name, LevelFigure& out, std::string& error)
     out.manifoldsRaw = gRaw->world.getDispatcher()->getNumManifolds();
     const long before = Bench::Allocations();
     for (int i = 0; i < kLevelRoundSteps; ++i) OurStep();
-    out.allocs = (Bench::Allocations() - before) / kLevelRoundSteps;
+    out.allocs = static_cast<double>(Bench::Allocations() - before) / kLevelRoundSteps;
     // The copy borrows the level's shapes: it goes before they do.
     gRaw.reset();
     gPulls.clear();
@@ -285,10 +287,10 @@ void Synthetic(int& argc, char** argv) {
     const long before = Bench::Allocations();
     const int steady = 500;
     for (int i = 0; i < steady; ++i) OurStep();
-    const long allocs = (Bench::Allocations() - before) / steady;
+    const double allocs = static_cast<double>(Bench::Allocations() - before) / steady;
     std::printf("engine_step_us %.1f\nraw_bullet_step_us %.1f\n", t.ours * 1e6, t.raw * 1e6);
     std::printf("physics_overhead_ratio %.3f\n", t.ratio);
-    std::printf("allocs_per_step %ld\n", allocs);
+    std::printf("allocs_per_step %.2f\n", allocs);
     if (gRaw->missedSubsteps)
         std::printf("raw Bullet ran a different substep count %d times\n", gRaw->missedSubsteps);
     gRaw.reset();
@@ -310,8 +312,9 @@ int main(int argc, char** argv) {
     // What is left of the command line after the benchmark's flags names the levels.
     std::vector<std::string> only(argv + 1, argv + argc);
     Log::SetQuiet(true);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "upfloat-bench-physics-step").string();
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("upfloat-bench-physics-step-" + std::to_string(getpid())))
+                                .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (!DataDir::Set(dir, error)) {
@@ -321,7 +324,7 @@ int main(int argc, char** argv) {
     const LevelFigure* worst = nullptr;
     std::vector<LevelFigure> figures;
     figures.reserve(64);
-    long maxAllocs = 0;
+    double maxAllocs = 0;
     for (const std::string& path : Bench::CatalogueSolutions(UPFLOAT_SOURCE_ASSETS)) {
         const std::string name = std::filesystem::path(path).stem().string();
         if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
@@ -332,7 +335,7 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "%-4s bodies %3d joints %3d heads %d: engine_step_us %6.1f raw_bullet_step_us %6.1f "
-            "physics_overhead_ratio %.3f (awake %d/%d, manifolds %d/%d, allocs_per_step %ld)\n",
+            "physics_overhead_ratio %.3f (awake %d/%d, manifolds %d/%d, allocs_per_step %.2f)\n",
             f.name.c_str(), f.bodies, f.joints, f.heads, f.time.ours * 1e6, f.time.raw * 1e6,
             f.time.ratio, f.awakeOurs, f.awakeRaw, f.manifoldsOurs, f.manifoldsRaw, f.allocs);
         std::fflush(stdout);
@@ -342,7 +345,7 @@ int main(int argc, char** argv) {
     for (const LevelFigure& f : figures)
         if (!worst || f.time.ratio > worst->time.ratio) worst = &f;
     if (worst)
-        std::printf("physics_overhead_ratio %.3f (worst level %s)\nallocs_per_step %ld (max)\n",
+        std::printf("physics_overhead_ratio %.3f (worst level %s)\nallocs_per_step %.2f (max)\n",
                     worst->time.ratio, worst->name.c_str(), maxAllocs);
     std::filesystem::remove_all(dir);
     return 0;

@@ -1,8 +1,8 @@
 // The floor under the game's windowed cold start: a process that opens an SDL window with a GL
-// context the way the game does (3.3 core, else ES 3.0; double-buffered, 24-bit depth, 540×960),
-// compiles and links one trivial program, draws one triangle with it, swaps and prints "frame"
-// on stdout, then exits. Nothing of the game is linked in: what this costs from exec, no start
-// of ours can go under. bench_boot_to_menu starts it in turns with the game.
+// context the way the game does (3.3 core, else ES 3.0; double-buffered, no depth buffer,
+// 540×960), compiles and links one trivial program, draws one triangle with it, swaps and prints
+// "frame" on stdout, then exits. Nothing of the game is linked in: what this costs from exec, no
+// start of ours can go under. bench_boot_to_menu starts it in turns with the game.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -37,7 +37,7 @@ int main() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p[1]);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p[2]);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // as the game's window: it has none
         window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!window) continue;
@@ -72,7 +72,7 @@ int main() {
     glBindVertexArray(vao);
     glViewport(0, 0, 540, 960);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     SDL_GL_SwapWindow(window);

@@ -22,6 +22,15 @@ public:
     static int PlayingVoices();
     /// Voices the device itself is mixing now (0 without a device).
     static int DeviceVoices();
+    /// Clips at least this many seconds long (5 unless set) are streamed to the device one at a
+    /// time, converted as they play rather than held whole in the device's format; the others,
+    /// and a long clip while another is streaming, are mixed from memory.
+    static void SetStreamedFrom(double seconds);
+    /// Reads settings/audio.json when there is one ({"streamedFromSeconds": 5}); false with
+    /// `error` naming the file and the field when it is not valid, the settings left as they were.
+    static bool LoadSettings(std::string& error);
+    static bool SettingsFromText(const std::string& text, const std::string& source,
+                                 std::string& error);
 
     // Used by AudioSource.
     struct Backend;

@@ -151,10 +151,10 @@ std::unique_ptr<AudioClip> AudioClip::ParseWav(const std::vector<uint8_t>& bytes
     return fail(haveFormat ? "truncated: no data chunk" : "truncated: no format chunk");
 }
 
-std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int frequency) {
+std::vector<uint8_t> WavHeader(size_t sampleCount, int channels, int frequency) {
     std::vector<uint8_t> b;
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    b.reserve(44 + dataBytes);
+    const uint32_t dataBytes = static_cast<uint32_t>(sampleCount * 2);
+    b.reserve(44);
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     Put32(b, 36 + dataBytes);
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -167,6 +167,12 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels
     Put16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     Put32(b, dataBytes);
+    return b;
+}
+
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int frequency) {
+    std::vector<uint8_t> b = WavHeader(samples.size(), channels, frequency);
+    b.reserve(b.size() + samples.size() * 2);
     for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
     return b;
 }

@@ -45,6 +45,8 @@ private:
     float length_ = 0;
 };
 
+/// The 44-byte header of a 16-bit PCM WAV file holding `sampleCount` samples.
+std::vector<uint8_t> WavHeader(size_t sampleCount, int channels, int frequency);
 /// The bytes of a 16-bit PCM WAV file holding `samples` (interleaved).
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int frequency);
 

@@ -9,12 +9,17 @@ namespace Engine {
 
 namespace {
 uint64_t poseCounter = 1;
+uint64_t hierarchyCounter = 1;
 
 
 Vector3 SafeInverseScale(Vector3 s) {
     return {s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f};
 }
 }  // namespace
+
+uint64_t Transform::hierarchyVersion() {
+    return hierarchyCounter;
+}
 
 void Transform::Touched() {
     poseVersion_ = ++poseCounter;
@@ -197,6 +202,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasActive = go->activeInHierarchy();
     if (parent_) parent_->RemoveChild(this);
     parent_ = newParent;
+    ++hierarchyCounter;
     if (newParent) {
         newParent->CompactChildren();
         newParent->children_.push_back(this);

@@ -76,6 +76,9 @@ public:
     /// Counter bumped whenever this transform's world pose may have changed (its own or an
     /// ancestor's); lets physics and rendering sync only what moved.
     uint64_t poseVersion() const { return poseVersion_; }
+    /// Counter bumped whenever any transform changes its parent: the physics world then finds
+    /// each collider's body again (a collider moved from under one body to another).
+    static uint64_t hierarchyVersion();
 
 private:
     friend class GameObject;

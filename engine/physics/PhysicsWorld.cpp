@@ -668,6 +668,24 @@ void PhysicsWorld::ApplySettings(Rigidbody* rb) {
     }
 }
 
+void PhysicsWorld::ReshapeStatics() {
+    // What the full rebuild does to them, in the same order: all taken out with their shapes
+    // made anew, then all put back.
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        if (!cs.dirty) continue;
+        DropOwnObject(c);
+        BuildShape(c);
+        cs.dirty = true;
+    }
+    for (Collider* c : colliders_) {
+        ColliderState& cs = *c->state_;
+        if (!cs.dirty) continue;
+        cs.dirty = false;
+        BuildOwnObject(c);
+    }
+}
+
 void PhysicsWorld::RebuildStructure() {
     // Owners: the nearest registered body on the collider's object or an ancestor, the body
     // being its object's first. A sorted table of the bodies' transforms answers each ancestor
@@ -734,6 +752,7 @@ void PhysicsWorld::RebuildStructure() {
         return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
     });
     structureDirty_ = false;
+    seenHierarchy_ = Transform::hierarchyVersion();
 }
 
 namespace {
@@ -864,10 +883,21 @@ void PhysicsWorld::Sync(bool forStep) {
                        static_cast<float>(s.axis) != cs.builtParams[3];
         if (changed) {
             cs.dirty = true;
-            structureDirty_ = true;
+            // A static collider's own object is all that stands on its shape; a body's shape
+            // is part of the body's mass and compound.
+            if (cs.own && !cs.body)
+                staticsReshaped_ = true;
+            else
+                structureDirty_ = true;
         }
     }
-    if (structureDirty_) RebuildStructure();
+    // A collider's body is the nearest one above it: a changed parent may give it another.
+    if (seenHierarchy_ != Transform::hierarchyVersion()) structureDirty_ = true;
+    if (structureDirty_)
+        RebuildStructure();
+    else if (staticsReshaped_)
+        ReshapeStatics();
+    staticsReshaped_ = false;
     for (Rigidbody* rb : bodies_) {
         BodyState& bs = *rb->state_;
         if (bs.dirty || !bs.rb) BuildBody(rb);

@@ -129,6 +129,9 @@ private:
     PhysicsWorld();
     void EnsureWorld();
     void RebuildStructure();
+    /// Places anew the static colliders whose shape changed, as the full rebuild would, when
+    /// nothing else did.
+    void ReshapeStatics();
     void BuildShape(Collider* c);
     void BuildBody(Rigidbody* rb);
     void BuildOwnObject(Collider* c);
@@ -156,7 +159,11 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     bool structureDirty_ = true;
-    int64_t seenRestarts_ = 0;  ///< the clock's restarts already begun afresh from
+    /// Only static colliders' shapes changed since the last sync (a tool button resized to
+    /// the moving camera): the rest of the structure stands, and only they are placed anew.
+    bool staticsReshaped_ = false;
+    uint64_t seenHierarchy_ = 0;  ///< Transform::hierarchyVersion() at the last rebuild
+    int64_t seenRestarts_ = 0;    ///< the clock's restarts already begun afresh from
     bool aabbsStale_ = false;
     uint64_t step_ = 1;  ///< the step that runs next (or now)
     int substep_ = 0;    ///< of the step running now

@@ -90,9 +90,31 @@ void ParticleSystem::Update() {
     Simulate(Time::deltaTime);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Systems(bool withChildren) {
-    if (!withChildren) return {this};
-    return gameObject()->GetComponentsInChildren<ParticleSystem>();
+namespace {
+/// `GetComponentsInChildren` into a kept list: the systems on active objects, depth first.
+void CollectSystems(const GameObject* go, std::vector<ParticleSystem*>& out) {
+    if (!go->activeInHierarchy() && !go->isTemplate()) return;
+    for (size_t i = 0, n = go->componentCount(); i < n; ++i) {
+        Component* c = go->componentAt(i);
+        if (c && !c->IsDestroyed())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c)) out.push_back(p);
+    }
+    const Transform* t = go->transform();
+    for (size_t i = 0, n = t->childCount(); i < n; ++i)
+        if (const Transform* child = t->GetChild(i)) CollectSystems(child->gameObject(), out);
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::Systems(bool withChildren) const {
+    // One list for every system: a gem plays and stops its effect in play, and nothing that
+    // walks it calls out.
+    static std::vector<ParticleSystem*> systems;
+    systems.clear();
+    if (withChildren)
+        CollectSystems(gameObject(), systems);
+    else
+        systems.push_back(const_cast<ParticleSystem*>(this));
+    return systems;
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -119,7 +141,7 @@ void ParticleSystem::Clear(bool withChildren) {
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (playing_ || !particles_.empty()) return true;
     if (!withChildren) return false;
-    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>())
+    for (ParticleSystem* p : Systems(true))
         if (p->playing_ || !p->particles_.empty()) return true;
     return false;
 }

@@ -105,7 +105,8 @@ private:
     void Spawn();
     float Random01();
     float Range(Vector2 r) { return r.x + (r.y - r.x) * Random01(); }
-    std::vector<ParticleSystem*> Systems(bool withChildren);
+    /// This system, or it and every system under it; valid until the next call.
+    const std::vector<ParticleSystem*>& Systems(bool withChildren) const;
 
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;

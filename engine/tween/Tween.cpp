@@ -155,8 +155,13 @@ uint32_t Allocate(Kind kind, float duration) {
         p.freeSlots.pop_back();
     } else {
         index = p.count++;
-        while (index / kChunk >= p.chunks.size())
+        while (index / kChunk >= p.chunks.size()) {
             p.chunks.push_back(std::make_unique<Slot[]>(kChunk));
+            // Room for every slot there is, so a tween started or let go in play (a camera
+            // shake at the hole) never grows the lists.
+            p.freeSlots.reserve(p.chunks.size() * kChunk);
+            p.active.reserve(p.chunks.size() * kChunk);
+        }
     }
     Slot& s = S(index);
     s.inUse = true;

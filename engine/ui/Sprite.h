@@ -1,6 +1,8 @@
 #pragma once
 // Sprite: an RGBA image asset for UI images, read from a PNG under the assets folder
-// ({"asset": "Textures/Icon.png"} in content).
+// ({"asset": "Textures/Icon.png"} in content). A sprite read from a file keeps only its file's
+// bytes, a small fraction of its pixels; they are decoded again whenever they are asked for (the
+// UI uploads them once per GL context), so no copy of them stays on the CPU beside the GPU's.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,12 +20,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// RGBA, row 0 at the top: width × height × 4 bytes.
+    std::vector<uint8_t> pixels() const;
     const std::string& name() const { return name_; }
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> pixels_;   ///< a sprite made from pixels
+    std::vector<uint8_t> encoded_;  ///< a sprite read from a file: the file's bytes
     std::string name_;
 };
 

@@ -5,8 +5,16 @@
 #include "engine/physics/Collider.h"
 #include "game/level/ButtonController.h"
 
+namespace {
+constexpr size_t kEntryCapacity = 32;
+}  // namespace
+
 void ButtonColliderController::Start() {
     startPos = transform()->localPosition();
+    // Room for a crowd on the cap (a ragdoll's parts, props), so an entry in play allocates
+    // nothing.
+    obsOnButton.reserve(kEntryCapacity);
+    entryColliders_.reserve(kEntryCapacity);
 }
 
 void ButtonColliderController::OnTriggerEnter(Engine::Collider& other) {

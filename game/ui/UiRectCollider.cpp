@@ -40,8 +40,18 @@ void UiRectCollider::Place() {
     const float h = (cam->ScreenToWorldPoint({c.x, r.yMax(), distance}) -
                      cam->ScreenToWorldPoint({c.x, r.yMin(), distance}))
                         .magnitude();
-    transform()->SetPositionAndRotation(centre, cam->transform()->rotation());
-    const Engine::Vector3 s = transform()->lossyScale();
+    // A button where it stood is left alone: a pose written anew reads as a move to the
+    // physics layer, which places the collider again.
+    // It is compared where it is kept, under its parent (the camera, for the tool buttons).
+    const Engine::Quaternion facing = cam->transform()->rotation();
+    Engine::Transform* t = transform();
+    const Engine::Transform* parent = t->parent();
+    const Engine::Vector3 local = parent ? parent->InverseTransformPoint(centre) : centre;
+    const Engine::Quaternion localFacing =
+        (parent ? Engine::Quaternion::Inverse(parent->rotation()) * facing : facing).normalized();
+    if (!(t->localPosition() == local) || !(t->localRotation() == localFacing))
+        t->SetPositionAndRotation(centre, facing);
+    const Engine::Vector3 s = t->lossyScale();
     auto safe = [](float v) { return std::abs(v) > 1e-6f ? std::abs(v) : 1.0f; };
     box->center = {0, 0, 0};
     box->size = {w / safe(s.x), h / safe(s.y), depth / safe(s.z)};

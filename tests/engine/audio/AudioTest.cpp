@@ -353,5 +353,108 @@ TEST_F(AudioTest, TheDeviceHearsTheClipAtTheSourcesVolume) {
     EXPECT_NEAR(peak, 8000, 400);  // heard, at half the clip's level
 }
 
+/// Samples of a stereo 16-bit capture, taken 10 ms at a time: the loudest of each stretch.
+std::vector<int> PeaksPer10Ms(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int> peaks;
+    const size_t window = 441 * 2 * 2;
+    for (size_t at = 0; at + window <= bytes.size(); at += window) {
+        int peak = 0;
+        for (size_t i = at; i < at + window; i += 2) {
+            int16_t v;
+            std::memcpy(&v, &bytes[i], 2);
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+TEST_F(AudioTest, AStreamedClipLoopsWithoutAGapPausesAndFollowsTheVolume) {
+    const std::string out = MakeTempDir("stream") + "/out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    Audio::SetStreamedFrom(0.2);
+    std::string error;
+    ASSERT_TRUE(Audio::OpenDevice(error)) << error;
+    // 132 whole periods, about 0.3 s: several rounds in the capture, and the wave runs on
+    // smoothly over the loop point (a jump there would ring in the resampler).
+    std::vector<int16_t> tone(132 * 50);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(
+            16000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / 22050));
+    AudioSource* music = Source("Music");
+    music->clip = AudioClip::Create("music", tone, 1, 22050);
+    music->loop = true;
+    music->volume = 0.5f;
+    music->Play();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    // Another long clip while the stream is taken is mixed from memory, as short ones are.
+    AudioSource* second = Source("Second");
+    second->clip = Tone("second", 0.5);
+    second->volume = 0;
+    second->Play();
+    EXPECT_EQ(Audio::DeviceVoices(), 2);
+    second->Stop();
+    EXPECT_EQ(Audio::DeviceVoices(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    music->Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    music->UnPause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    music->Stop();
+    EXPECT_EQ(Audio::DeviceVoices(), 0);
+    Audio::CloseDevice();
+    Audio::SetStreamedFrom(5);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // The capture: tone, silence while paused, tone again. Runs of 10 ms stretches.
+    const std::vector<int> peaks = PeaksPer10Ms(out);
+    std::vector<std::pair<bool, int>> runs;  // loud?, stretches
+    for (int p : peaks) {
+        const bool loud = p > 2000;
+        if (runs.empty() || runs.back().first != loud) runs.push_back({loud, 0});
+        ++runs.back().second;
+    }
+    if (!runs.empty() && !runs.front().first) runs.erase(runs.begin());  // before the first note
+    ASSERT_GE(runs.size(), 3u);
+    // Well past a round of the clip: the loop went round with no stretch of silence.
+    EXPECT_TRUE(runs[0].first);
+    EXPECT_GE(runs[0].second, 45);
+    EXPECT_FALSE(runs[1].first);
+    EXPECT_GE(runs[1].second, 15);  // held while paused
+    EXPECT_TRUE(runs[2].first);     // and on again
+    int peak = 0;
+    for (int p : peaks) peak = std::max(peak, p);
+    EXPECT_NEAR(peak, 8000, 400);  // at half the clip's level
+}
+
+TEST_F(AudioTest, AudioSettingsAreReadOrRefusedByName) {
+    struct Case {
+        const char* text;
+        const char* error;  // "" when accepted
+    } cases[] = {
+        {R"({ "streamedFromSeconds": 2.5 })", ""},
+        {R"({})", ""},
+        {R"({ "streamedFromSeconds": -1 })", "streamedFromSeconds"},
+        {R"({ "streamedFromSeconds": "5" })", "streamedFromSeconds"},
+        {R"({ "streamFrom": 5 })", "unknown field \"streamFrom\""},
+        {R"([5])", "not a JSON object"},
+        {R"({ "streamedFromSeconds": )", "settings/audio.json"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const bool ok = Audio::SettingsFromText(c.text, "settings/audio.json", error);
+        EXPECT_EQ(ok, *c.error == 0) << c.text << ": " << error;
+        if (!ok) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error.rfind("settings/audio.json", 0), 0u) << error;
+        }
+    }
+    Audio::SetStreamedFrom(5);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -80,6 +80,41 @@ TEST_F(BodyTest, TheSpinCapHoldsWithTheLimitOfEachStep) {
     }
 }
 
+TEST_F(BodyTest, AColliderMovedToAnotherParentBelongsToTheBodyAboveItFromTheNextStep) {
+    GameObject* a = Object("A", {-5, 5, 0});
+    Rigidbody* bodyA = Body(a, 1.0f, false);
+    Box(a);
+    GameObject* b = Object("B", {5, 5, 0});
+    Rigidbody* bodyB = Body(b, 1.0f, false);
+    Box(b);
+    GameObject* piece = Object("Piece", {-5, 8, 0}, a->transform());
+    BoxCollider* collider = Box(piece, {0.5f, 0.5f, 0.5f});
+    struct Case {
+        const char* move;
+        Transform* parent;
+        Rigidbody* owner;  ///< after the move
+    };
+    const Case cases[] = {
+        {"from one body to another", b->transform(), bodyB},
+        {"out from under any body", nullptr, nullptr},
+        {"back under a body", a->transform(), bodyA},
+    };
+    Steps(1);
+    ASSERT_EQ(collider->attachedRigidbody(), bodyA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        piece->transform()->SetParent(c.parent, true);
+        Steps(1);
+        EXPECT_EQ(collider->attachedRigidbody(), c.owner);
+        // The world agrees: a ray finds the piece where it is, as the body's.
+        RaycastHit hit;
+        const Vector3 at = piece->transform()->position();
+        ASSERT_TRUE(Physics::Raycast(at + Vector3{0, 0, -5}, {0, 0, 1}, hit, 10.0f));
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_EQ(hit.rigidbody, c.owner);
+    }
+}
+
 TEST_F(BodyTest, OffCentreImpulseTurnsTheBody) {
     GameObject* go = Object("Body", {0, 5, 0});
     Box(go);  // a 1 m cube of 1 kg: inertia 1/6 about each axis

@@ -67,6 +67,49 @@ TEST_F(QueryTest, LayerMasksAndTriggersChooseWhatARaySees) {
     }
 }
 
+TEST_F(QueryTest, AStaticColliderResizedInPlayIsMetAtItsNewSizeOnly) {
+    // A static box resized every frame, as the tool buttons follow the camera, while a ball
+    // falls past its edge: rays between the steps and the ball see the size it has now.
+    struct Case {
+        const char* name;
+        float width;  ///< the box's after the change
+        bool hit;     ///< a ray and the ball 0.8 m off its centre meet it
+    };
+    const Case cases[] = {
+        {"grown under the ball", 2.0f, true},
+        {"shrunk away from it", 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        GameObject* button = Object("Button", {0, 0, 0});
+        BoxCollider* box = Box(button, {3 - c.width, 1, 1});
+        GameObject* ball = Object("Ball", {0.8f, 2, 0});
+        Body(ball);
+        Ball(ball, 0.2f);
+        auto* log = ball->AddComponent<Recorder>();
+        Steps(1);
+        for (int frame = 0; frame < 60; ++frame) {
+            // The same width after a hair off it: placed anew each time.
+            box->size.x = c.width + (frame % 2 ? 0.0f : 1e-4f);
+            const Ray down({0.8f, 5, 0.4f}, {0, -1, 0});  // beside the ball
+            RaycastHit hit;
+            ASSERT_EQ(Physics::Raycast(down, hit) && hit.collider == box, c.hit) << frame;
+            if (c.hit) {
+                EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+            }
+            Steps(1);
+        }
+        EXPECT_EQ(log->Count("collision"), c.hit ? 1 : 0);
+        const float y = ball->transform()->position().y;
+        if (c.hit) {
+            EXPECT_NEAR(y, 0.7f, 0.02f) << "rests on the box";
+        } else {
+            EXPECT_LT(y, -1.0f) << "falls past it";
+        }
+    }
+}
+
 TEST_F(QueryTest, RayStartingInsideABoxHitsWhatIsBehindIt) {
     Box(Object("Around", {0, 0, 0}), {2, 2, 2});
     Box(Object("Behind", {0, 0, 3}));

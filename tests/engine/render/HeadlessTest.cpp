@@ -140,6 +140,41 @@ TEST_F(HeadlessRenderTest, ParticleSystemsPlayStopClearAndEmitWithTheirChildren)
     EXPECT_EQ(b->particleCount(), 0);
 }
 
+TEST_F(HeadlessRenderTest, EachEffectPlaysAndStopsItsOwnWholeTreeOfSystems) {
+    // Two effects, one three deep with a hidden branch; each walk reaches its whole tree and
+    // nothing of the other, whichever ran before.
+    auto system = [](const char* name, GameObject* parent) {
+        GameObject* go = GameObject::Create(name);
+        if (parent) go->transform()->SetParent(parent->transform());
+        ParticleSystem* p = go->AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        return p;
+    };
+    ParticleSystem* gem = system("Gem", nullptr);
+    ParticleSystem* ring = system("Ring", gem->gameObject());
+    ParticleSystem* spark = system("Spark", ring->gameObject());
+    ParticleSystem* hidden = system("Hidden", gem->gameObject());
+    hidden->gameObject()->SetActive(false);
+    ParticleSystem* pop = system("Pop", nullptr);
+    ParticleSystem* confetti = system("Confetti", pop->gameObject());
+    auto playing = [](std::initializer_list<ParticleSystem*> list) {
+        std::string out;
+        for (ParticleSystem* p : list) out += p->isPlaying() ? '1' : '0';
+        return out;
+    };
+    pop->Play();
+    gem->Play();
+    EXPECT_EQ(playing({gem, ring, spark, hidden, pop, confetti}), "111011");
+    pop->Stop(true, true);
+    EXPECT_EQ(playing({gem, ring, spark, hidden, pop, confetti}), "111000");
+    ring->Stop(false, true);
+    EXPECT_EQ(playing({gem, ring, spark}), "101") << "without children: the one system";
+    EXPECT_TRUE(gem->IsAlive());
+    gem->Stop(true, true);
+    EXPECT_EQ(playing({gem, ring, spark, hidden, pop, confetti}), "000000");
+    EXPECT_FALSE(gem->IsAlive());
+}
+
 TEST_F(HeadlessRenderTest, AHugeParticleCapInContentDoesNotTakeTheMemoryUpFront) {
     GameObject* go = GameObject::Create("Fx");
     go->SetActive(false);

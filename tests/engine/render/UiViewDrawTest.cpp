@@ -3,6 +3,12 @@
 // leaves their layer out.
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiModelView.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -88,6 +95,20 @@ TEST_F(UiViewDrawTest, AWindowOpenedAgainDrawsTheUiAndTheWorldAsBefore) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     Rect("Panel", canvas, {200, 200}, {0, 600})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    // An icon read from a file: the sprite keeps only the file's bytes, and each context gets
+    // its pixels decoded again.
+    const std::string png = MakeTempDir("ui-sprite") + "/yellow.png";
+    const std::vector<uint8_t> yellow = [] {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 16 * 16; ++i) px.insert(px.end(), {255, 230, 0, 255});
+        return px;
+    }();
+    ASSERT_TRUE(stbi_write_png(png.c_str(), 16, 16, 4, yellow.data(), 16 * 4));
+    std::string error;
+    Sprite* icon = Sprite::LoadFile(png, error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(icon->pixels(), yellow);
+    Rect("Icon", canvas, {200, 200}, {0, -600})->AddComponent<Image>()->sprite = icon;
     const float cx = 270, cy = 480;
     for (int window = 0; window < 2; ++window) {
         SCOPED_TRACE(window == 0 ? "first window" : "window opened again");
@@ -103,6 +124,10 @@ TEST_F(UiViewDrawTest, AWindowOpenedAgainDrawsTheUiAndTheWorldAsBefore) {
             EXPECT_LT(cube.b, 60);
             EXPECT_GT(panel.b, 200);
             EXPECT_LT(panel.r, 60);
+            const Rgb drawn = At(cx, cy - 300);
+            EXPECT_GT(drawn.r, 220);
+            EXPECT_GT(drawn.g, 200);
+            EXPECT_LT(drawn.b, 40);
         }
     }
 }

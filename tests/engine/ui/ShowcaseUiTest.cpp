@@ -132,11 +132,12 @@ TEST_F(ShowcaseUi, TextPixelsAreWhereTheLabelsAre) {
         LoadUiScene();
         Frames(1);
 
+        const std::vector<uint8_t> shotPixels = shot->pixels();
         auto pixel = [&](int x, int yUp) {  // yUp: pixels from the bottom, like the layout
             const int y = shot->height() - 1 - std::clamp(yUp, 0, shot->height() - 1);
-            const uint8_t* p = &shot->pixels()[(static_cast<size_t>(y) * shot->width() +
-                                                std::clamp(x, 0, shot->width() - 1)) *
-                                               4];
+            const uint8_t* p = &shotPixels[(static_cast<size_t>(y) * shot->width() +
+                                            std::clamp(x, 0, shot->width() - 1)) *
+                                           4];
             return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
         };
         auto white = [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
@@ -60,6 +61,37 @@ INSTANTIATE_TEST_SUITE_P(PhoneShapes, ToolRowAtShape,
                              return std::to_string(p.param.first) + "x" +
                                     std::to_string(p.param.second);
                          });
+
+TEST_F(ToolRowTest, ButtonsThatStoodStillFollowAMovedCameraAndANewScreenShape) {
+    OpenGameScene();
+    StartLevelAt(3);
+    Seconds(1.0);  // grown in and standing still: placed once, then left alone
+    const ToolType middle = BalloonManager::I->secondButtonWithCollider->dr;
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"the camera moved",
+         [] {
+             Engine::Transform* rig = Engine::GameObject::FindByPath("CamRig")->transform();
+             rig->SetPosition(rig->position() + Engine::Vector3{2, 1, 0});
+         }},
+        {"the screen turned narrower",
+         [] {
+             Engine::Screen::width = 432;
+             Engine::Screen::height = 1080;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Frames(1);
+        EXPECT_EQ(PressButton(0), ToolType::Left);
+        EXPECT_EQ(PressButton(1), middle);
+        EXPECT_EQ(PressButton(2), ToolType::Right);
+    }
+}
 
 TEST_F(ToolRowTest, HiddenButtonsCatchNothing) {
     OpenGameScene();
