@@ -231,6 +231,17 @@ bool WithoutChange(const std::string& name, const RenderQuality& shipped, Render
         q.resolveToWindow = false;
     else if (name == "every-caster")
         q.cullShadowCasters = false;
+    else if (name == "scene-box") {
+        // The shadows as they were before the box was fitted to the view.
+        q.fitShadowToView = false;
+        q.shadowMapSize = 1024;
+        q.shadowFilter = ShadowFilter::Soft4;
+    } else if (name == "hard" || name == "soft4" || name == "soft16")
+        q.shadowFilter = name == "hard"    ? ShadowFilter::Hard
+                         : name == "soft4" ? ShadowFilter::Soft4
+                                           : ShadowFilter::Soft16;
+    else if (name == "map512" || name == "map1024" || name == "map2048")
+        q.shadowMapSize = std::atoi(name.c_str() + 3);
     else if (name == "one-lit-program")
         q.litVariants = false;
     else if (name == "full-rounded-boxes")
@@ -268,8 +279,12 @@ int Usage() {
         "  --reference  what the shipped look is measured against: the former, richer\n"
         "            look drawn the former way (default), the shipped look resolved\n"
         "            through a copy, or the shipped look without one change:\n"
-        "            every-caster, one-lit-program, full-rounded-boxes,\n"
-        "            one-ui-program; or without all of them: before\n"
+        "            scene-box (the light's box around every caster, a 1024 map and\n"
+        "            soft4, as before it was fitted to the view), every-caster,\n"
+        "            one-lit-program, full-rounded-boxes,\n"
+        "            one-ui-program; or without all of them: before; or with another\n"
+        "            shadow filter or map size: hard, soft4, soft16, map512,\n"
+        "            map1024, map2048\n"
         "  --screenshot DIR  also writes each frame of both as a PNG into DIR\n");
     return 2;
 }

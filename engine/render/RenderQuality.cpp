@@ -49,6 +49,7 @@ RenderQuality RenderQuality::Reference() {
     q.levelOfDetail = false;
     q.resolveToWindow = false;
     q.cullShadowCasters = false;
+    q.fitShadowToView = false;
     q.litVariants = false;
     q.roundedBoxDetail = false;
     q.uiFillVariants = false;
@@ -63,6 +64,7 @@ std::string RenderQuality::Describe() const {
            (levelOfDetail ? ", level of detail" : ", full detail") +
            (resolveToWindow ? ", resolved into the window" : ", resolved through a copy") +
            (cullShadowCasters ? ", casters in view" : ", every caster") +
+           (fitShadowToView ? ", light fitted to the view" : ", light around every caster") +
            (litVariants ? ", lit variants" : ", one lit program") +
            (roundedBoxDetail || !levelOfDetail ? "" : ", rounded boxes in full") +
            (uiFillVariants ? ", UI fill variants" : ", one UI program");

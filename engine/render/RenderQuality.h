@@ -28,6 +28,10 @@ struct RenderQuality {
     /// map (the pixels are the same); off, every caster on the camera's layers. Not in the
     /// settings file either.
     bool cullShadowCasters = true;
+    /// The light's box fitted to the receivers the camera sees; off, around every caster on
+    /// the camera's layers (far-off scenery stretches it until a level's own meshes miss the
+    /// map). Not in the settings file: it is for measuring the two side by side.
+    bool fitShadowToView = true;
     /// Each mesh drawn with a lit program built for just what it needs (texture, unlit, shadow
     /// read), instead of one that branches on uniforms for each pixel; the pixels are the same.
     bool litVariants = true;

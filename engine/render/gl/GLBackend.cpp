@@ -124,6 +124,7 @@ struct DrawItem {
     Vector3 lo{}, hi{};   ///< the world box
     bool casts = false;   ///< drawn into this frame's shadow map
     bool onMap = true;    ///< lies on this frame's shadow map (off it, the shadow is not read)
+    bool shades = false;  ///< its shadow can fall on a receiver in view (drawn or not)
 };
 
 /// What a lit pass (the scene, or a UI view) draws every mesh under.
@@ -132,7 +133,8 @@ struct LitPass {
     Vector3 camPos;
     LightParams light;
     bool shadows = false;
-    float texelWorld = 0.02f;
+    float normalBias = 0.03f;   ///< metres off the surface a receiver reads the map
+    float depthBias = 0.0015f;  ///< in the map's depth, 0..1 across the light's box
     uint64_t number = 0;
 };
 
@@ -243,6 +245,83 @@ GLenum WindowResolveFormat(bool gles) {
         (a != 8 && a != 0) || type != GL_UNSIGNED_NORMALIZED || !storesAsGiven)
         return 0;
     return a == 8 ? GL_RGBA8 : GL_RGB8;
+}
+
+/// World to the light's space: the light looks along +z.
+Matrix4x4 LightView(Vector3 dir) {
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    return Matrix4x4::TRS(Vector3::zero(), Quaternion::LookRotation(dir, up), Vector3::one())
+        .inverse();
+}
+
+/// The light's orthographic box: a square `radius` across either way of (x, y) in the light's
+/// space, its depth from z0 to z1.
+struct ShadowBox {
+    float x = 0, y = 0, radius = 1, z0 = -1, z1 = 1;
+};
+
+Matrix4x4 LightViewProjection(const Matrix4x4& lightView, const ShadowBox& b) {
+    Matrix4x4 proj;
+    for (float& v : proj.m) v = 0;
+    const float depth = std::max(b.z1 - b.z0, 1e-3f);
+    proj(0, 0) = 1.0f / b.radius;
+    proj(0, 3) = -b.x / b.radius;
+    proj(1, 1) = 1.0f / b.radius;
+    proj(1, 3) = -b.y / b.radius;
+    proj(2, 2) = 2.0f / depth;
+    proj(2, 3) = -(b.z0 + b.z1) / depth;
+    proj(3, 3) = 1.0f;
+    return proj * lightView;
+}
+
+/// The corners of a world box in the light's space, as a box there.
+void InLightSpace(const Matrix4x4& lightView, Vector3 lo, Vector3 hi, Vector3& outLo,
+                  Vector3& outHi) {
+    outLo = {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+    outHi = -outLo;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c = lightView.MultiplyPoint3x4(
+            {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        outLo = Vector3::Min(outLo, c);
+        outHi = Vector3::Max(outHi, c);
+    }
+}
+
+/// How far from the camera a receiver still gets its shadow: past it the view's box would
+/// spread one map over more than a player can make out.
+constexpr float ShadowDistance = 60.0f;
+constexpr float MaxShadowRadius = 40.0f;
+/// A fitted box's texels are a centimetre or two, far finer than a mesh's facets: the read is
+/// moved off the surface and its depth pulled towards the light by fixed distances instead, so
+/// the faceted walls the light grazes (a hole's sides) stay clear of acne.
+constexpr float MinNormalBias = 0.04f;
+constexpr float DepthBias = 0.05f;
+
+/// The world box of what `cam` sees up to ShadowDistance.
+void FrustumBox(const Camera& cam, Vector3& lo, Vector3& hi) {
+    const float farZ = std::min(cam.farClipPlane, cam.nearClipPlane + ShadowDistance);
+    const Matrix4x4 proj =
+        cam.orthographic
+            ? Matrix4x4::Orthographic(std::max(cam.orthographicSize, 1e-4f), cam.aspect(),
+                                      cam.nearClipPlane, farZ)
+            : Matrix4x4::Perspective(cam.fieldOfView, cam.aspect(), cam.nearClipPlane, farZ);
+    const Matrix4x4 inv = (proj * cam.worldToCameraMatrix()).inverse();
+    lo = {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+    hi = -lo;
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c =
+            inv * Vector4{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f};
+        const Vector3 p = Vector3{c.x, c.y, c.z} * (1.0f / c.w);
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+}
+
+/// The radius of a fitted box, rounded up to a step of a quarter octave: the texel's size (and
+/// so where shadows' edges fall) changes only when the view's extent crosses a step.
+float SteppedRadius(float r) {
+    const float steps = std::ceil(std::log2(std::max(r, 1.0f)) * 4.0f);
+    return std::min(std::exp2(steps / 4.0f), MaxShadowRadius);
 }
 
 }  // namespace
@@ -483,14 +562,15 @@ struct GLBackend::Impl {
 
     /// The lit program with the camera and light set; depth test and writes on, back faces culled.
     void BeginLit(const Matrix4x4& viewProj, Vector3 camPos, const LightParams& L, bool shadows,
-                  const Matrix4x4& lightVP, float texelWorld) {
+                  const Matrix4x4& lightVP, float normalBias, float depthBias) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our meshes wind outwards in a left-handed world
-        litPass = {viewProj, lightVP, camPos, L, shadows, texelWorld, litPass.number + 1};
+        litPass = {viewProj, lightVP,    camPos,    L,
+                   shadows,  normalBias, depthBias, litPass.number + 1};
         boundLit = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -541,7 +621,8 @@ struct GLBackend::Impl {
         const LightParams& L = litPass.light;
         SetMat4(p["uViewProj"], litPass.viewProj);
         SetMat4(p["uLightViewProj"], litPass.lightVP);
-        glUniform1f(p["uNormalBias"], litPass.texelWorld * 1.5f);
+        glUniform1f(p["uNormalBias"], litPass.normalBias);
+        glUniform1f(p["uDepthBias"], litPass.depthBias);
         SetVec3(p["uLightDir"], L.dir);
         SetVec3(p["uLightColor"], Linear(L.color) * L.intensity);
         SetVec3(p["uAmbientSky"], Linear(L.ambientSky) * L.ambientIntensity);
@@ -586,15 +667,6 @@ struct GLBackend::Impl {
     /// shop's display, the tower's floors) is not drawn into the map of a level. `mapRead` is
     /// false when no receiver in view lies on the map at all: then it is not drawn.
     void MarkCasters(const Matrix4x4& lightVP, float radius, float normalBias) {
-        if (!quality.cullShadowCasters) {
-            for (auto* list : {&opaque, &transparent})
-                for (DrawItem& d : *list) {
-                    d.casts = d.renderer->castShadows;
-                    d.onMap = true;
-                }
-            mapRead = true;
-            return;
-        }
         // How far from its own texel a receiver reads, in the map's clip units (2 across): the
         // normal offset, the filter's taps, and the 2x2 comparison of each tap; with room over.
         const float texel = 2.0f / static_cast<float>(quality.shadowMapSize);
@@ -621,8 +693,46 @@ struct GLBackend::Impl {
         mapRead = !seen.empty();
         for (auto* list : {&opaque, &transparent})
             for (DrawItem& d : *list)
-                d.casts = mapRead && d.renderer->castShadows &&
-                          OnMap(lightVP, d.lo, d.hi, 0.0f).Overlaps(seen);
+                d.casts = d.shades = mapRead && d.renderer->castShadows &&
+                                     OnMap(lightVP, d.lo, d.hi, 0.0f).Overlaps(seen);
+        if (!quality.cullShadowCasters) {
+            for (auto* list : {&opaque, &transparent})
+                for (DrawItem& d : *list) {
+                    d.casts = d.renderer->castShadows;
+                    d.onMap = true;
+                }
+            mapRead = true;
+        }
+    }
+
+    /// The light's box around what the camera sees: the receivers in view, each clipped to the
+    /// view's frustum (up to ShadowDistance), so a level's own floors and walls get the map's
+    /// texels whatever scenery stands on the camera's layers far off. The box's radius moves in
+    /// steps and its centre in whole texels, so shadows' edges hold still as the camera moves.
+    /// Its depth is set later, from the casters marked in it.
+    ShadowBox FitToView(const Camera& cam, const Matrix4x4& lightView) const {
+        Vector3 flo, fhi;
+        FrustumBox(cam, flo, fhi);
+        Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, hi = -lo;
+        for (auto* list : {&opaque, &transparent})
+            for (const DrawItem& d : *list) {
+                if (!d.visible || !d.renderer->receiveShadows) continue;
+                const Vector3 clo = Vector3::Max(d.lo, flo), chi = Vector3::Min(d.hi, fhi);
+                if (clo.x > chi.x || clo.y > chi.y || clo.z > chi.z) continue;
+                Vector3 llo, lhi;
+                InLightSpace(lightView, clo, chi, llo, lhi);
+                lo = Vector3::Min(lo, llo);
+                hi = Vector3::Max(hi, lhi);
+            }
+        ShadowBox box;
+        if (lo.x > hi.x) return box;  // no receiver in view: MarkCasters finds none on the map
+        box.radius = SteppedRadius(std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+        const float texel = 2.0f * box.radius / static_cast<float>(quality.shadowMapSize);
+        box.x = std::round((lo.x + hi.x) * 0.5f / texel) * texel;
+        box.y = std::round((lo.y + hi.y) * 0.5f / texel) * texel;
+        box.z0 = lo.z - 1.0f;
+        box.z1 = hi.z + 1.0f;
+        return box;
     }
 
     void ResizeScene(int w, int h) {
@@ -760,22 +870,6 @@ bool GLBackend::Init(std::string& error) {
 
 namespace {
 
-/// The light's view and an orthographic box around everything drawn.
-Matrix4x4 LightViewProjection(Vector3 dir, Vector3 centre, float radius) {
-    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    Quaternion rot = Quaternion::LookRotation(dir, up);
-    Vector3 eye = centre - dir * (radius * 2.0f);
-    Matrix4x4 view = Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
-    Matrix4x4 proj;
-    for (float& v : proj.m) v = 0;
-    proj(0, 0) = 1.0f / radius;
-    proj(1, 1) = 1.0f / radius;
-    proj(2, 2) = 1.0f / (2.0f * radius);  // depth 0 .. 4r maps to -1 .. 1
-    proj(2, 3) = -1.0f;
-    proj(3, 3) = 1.0f;
-    return proj * view;
-}
-
 /// The state the UI and service overlays are drawn in, after a world pass: no buffers or
 /// textures bound, no depth or culling, alpha blending on.
 void HandBackOverlayState() {
@@ -885,14 +979,43 @@ void GLBackend::DrawScene() {
     const Vector3 lightDir = L.dir;
     const bool shadows = L.shadows && L.shadowStrength > 0 && bmin.x <= bmax.x;
     Matrix4x4 lightVP;
-    float texelWorld = 0.02f;
+    float texelWorld = 0.02f, normalBias = 0.03f, depthBias = 0.0015f;
     if (shadows) {
-        Vector3 centre = (bmin + bmax) * 0.5f;
-        float radius = std::clamp((bmax - bmin).magnitude() * 0.5f, 1.0f, 40.0f);
-        lightVP = LightViewProjection(lightDir, centre, radius);
+        const Matrix4x4 lightView = LightView(lightDir);
         const int size = s.quality.shadowMapSize;
-        texelWorld = 2.0f * radius / static_cast<float>(size);
-        s.MarkCasters(lightVP, radius, texelWorld * 1.5f);
+        ShadowBox box;
+        if (s.quality.fitShadowToView) {
+            box = s.FitToView(*cam, lightView);
+        } else {
+            // Around every caster on the camera's layers, seen or not.
+            const Vector3 centre = lightView.MultiplyPoint3x4((bmin + bmax) * 0.5f);
+            box.radius = std::clamp((bmax - bmin).magnitude() * 0.5f, 1.0f, MaxShadowRadius);
+            box = {centre.x, centre.y, box.radius, centre.z - 2.0f * box.radius,
+                   centre.z + 2.0f * box.radius};
+        }
+        lightVP = LightViewProjection(lightView, box);
+        texelWorld = 2.0f * box.radius / static_cast<float>(size);
+        normalBias = texelWorld * 1.5f;
+        if (s.quality.fitShadowToView) normalBias = std::max(normalBias, MinNormalBias);
+        s.MarkCasters(lightVP, box.radius, normalBias);
+        if (s.quality.fitShadowToView && s.mapRead) {
+            // The map's depth spans just what is drawn into it and read from it; a caster
+            // outside the marked ones lies off the texels read, so clipping it changes nothing.
+            float z0 = Mathf::Infinity, z1 = -Mathf::Infinity;
+            for (auto* list : {&s.opaque, &s.transparent})
+                for (const DrawItem& d : *list) {
+                    if (!d.shades && !(d.onMap && d.visible)) continue;
+                    Vector3 lo, hi;
+                    InLightSpace(lightView, d.lo, d.hi, lo, hi);
+                    z0 = std::min(z0, lo.z);
+                    z1 = std::max(z1, hi.z);
+                }
+            // Whole metres, so the depth's scale holds still while things move a little.
+            box.z0 = std::floor(z0) - 1.0f;
+            box.z1 = std::ceil(z1) + 1.0f;
+            lightVP = LightViewProjection(lightView, box);
+            depthBias = DepthBias / (box.z1 - box.z0);
+        }
     }
     if (shadows && s.mapRead) {
         const int size = s.quality.shadowMapSize;
@@ -923,7 +1046,7 @@ void GLBackend::DrawScene() {
     Lap(&PassTimes::shadow);
 
     // Lit meshes
-    s.BeginLit(viewProj, camPos, L, shadows, lightVP, texelWorld);
+    s.BeginLit(viewProj, camPos, L, shadows, lightVP, normalBias, depthBias);
 
     auto drawLit = [&](const DrawItem& d) { s.DrawLit(d, stats_); };
     glDisable(GL_BLEND);
@@ -1110,7 +1233,7 @@ void GLBackend::DrawView(const Camera& cam, PixelRect viewport, PixelRect clip) 
     std::sort(s.transparent.begin(), s.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     // Models in the UI get the world's light but no shadows: the shadow map is the world's.
-    s.BeginLit(viewProj, camPos, ReadLight(), false, Matrix4x4::identity(), 0.02f);
+    s.BeginLit(viewProj, camPos, ReadLight(), false, Matrix4x4::identity(), 0.03f, 0.0015f);
     glDisable(GL_BLEND);
     for (const DrawItem& d : s.opaque) s.DrawLit(d, stats_);
     glEnable(GL_BLEND);

@@ -68,6 +68,7 @@ uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform float uShadowSpacing;
+uniform float uDepthBias;  // in the map's depth (0..1 across its box)
 uniform vec3 uCameraPos;
 out vec4 fragColor;
 
@@ -84,7 +85,7 @@ float Visibility() {
     for (int x = 0; x < TAPS; ++x)
         for (int y = 0; y < TAPS; ++y) {
             vec2 o = (vec2(float(x), float(y)) - middle) * uShadowTexel * uShadowSpacing;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z - 0.0015));
+            sum += texture(uShadowMap, vec3(p.xy + o, p.z - uDepthBias));
         }
     return sum / float(TAPS * TAPS);
 }

@@ -175,6 +175,30 @@ TEST_F(DrawTest, ShortcutsDrawTheFrameOfTheFormerWay) {
     EXPECT_EQ(stats.shadowCasters, 6) << "every caster but the one far off";
 }
 
+// Scenery on the camera's layers far off (the shop's display, the tower's floors beside a
+// level) must not stretch the light's box until the meshes in view miss the map.
+TEST_F(DrawTest, CasterInViewShadowsItsFloorWithSceneryFarOff) {
+    // Looking down on the floor, as a level's camera does.
+    Transform* cam = MakeCamera()->transform();
+    cam->SetPosition({0, 4, -8});
+    cam->SetEulerAngles({35, 0, 0});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({60, 30, 0});
+    sun->AddComponent<Light>()->shadows = true;
+    MakeMesh("Floor", MeshShape::Box, {0, -2.1f, 2}, {20, 0.2f, 20}, {0.8f, 0.8f, 0.8f, 1});
+    MakeMesh("Crate", MeshShape::Box, {-0.5f, 0.5f, 1}, {1.5f, 0.4f, 1.5f}, {0.9f, 0.6f, 0.3f, 1});
+    MakeMesh("Tower", MeshShape::Box, {150, 0, 30}, {10, 30, 10}, {0.5f, 0.5f, 0.9f, 1});
+    Draw();
+    const Vector3 light = sun->GetComponent<Light>()->direction();
+    const Vector3 crate = GameObject::Find("Crate")->transform()->position();
+    const Vector3 under = crate + light * ((crate.y + 2.0f) / -light.y);
+    const Rgb shade = AtWorld(under), lit = AtWorld({-4, -2, 0});
+    EXPECT_LT(Luminance(shade), 0.9f * Luminance(lit))
+        << "no shadow of the crate: " << shade.r << "," << shade.g << "," << shade.b;
+    // The far-off tower shades nothing in view, so it is not drawn into the map.
+    EXPECT_EQ(Renderer::stats().shadowCasters, 2);
+}
+
 TEST_F(DrawTest, ShowcaseShowsSkyObjectsAndLabelWhereTheyAre) {
     std::string error;
     ASSERT_TRUE(SceneManager::ReadBuildList(error)) << error;
